@@ -1,0 +1,63 @@
+// The main window TForm1: its definition, its components and its event handlers.
+//
+// The form holds only the window's logic. Whatever it asks of a real window (closing, moving,
+// the caption, showing a frame) goes through a TFormHost, so the same form runs in an SDL
+// window, headless, or in a test with a recording host.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/FormHost.h"
+
+namespace mirt {
+
+constexpr int CaptionCapacity = 64;
+
+// A hidden push button; only its caption is ever written.
+struct TButton {
+    char Caption[CaptionCapacity];
+    int Left, Top, Width, Height;
+    int TabOrder;
+    bool Visible;
+};
+
+struct TTimer {
+    bool Enabled;
+    uint32_t Interval; // milliseconds between ticks while enabled
+};
+
+class TForm1 {
+public:
+    explicit TForm1(TFormHost& host);
+
+    // Window properties as defined at design time; activation moves and resizes the window.
+    int Left = 55, Top = 35, Width = 639, Height = 454;
+    char Caption[CaptionCapacity] = "MIRT";
+    TButton Button1{"Button1", 284, 376, 75, 25, 0, false};
+    TButton Button2{"Render", 204, 376, 75, 25, 1, false};
+    TButton Button3{"ManualControl", 364, 376, 93, 25, 2, false};
+    TTimer Timer1{false, 50};
+    bool HasActiveControl = false;
+    bool Closed = false;
+    // Set when the world setup failed: the timer then stays off on a half-built world.
+    bool SetupFailed = false;
+
+    void FormCreate();
+    void FormActivate();
+    void FormDeactivate();
+    void FormKeyDown(uint16_t& key);
+    void FormKeyUp(uint16_t& key);
+    void FormMouseDown(int x, int y);
+    void Timer1Timer();
+    void Button2Click();
+    void Button3Click();
+
+    // Renders one frame, times it into the caption and shows it.
+    void RenderFrame();
+    void SetCaption(const char* text);
+
+private:
+    TFormHost& Host;
+};
+
+} // namespace mirt
