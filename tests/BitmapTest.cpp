@@ -1,0 +1,58 @@
+// Platform bitmaps: rows from the top in both storage orders, and files that lie about their size.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BmpFixtures.h"
+#include "platform/Bitmap.h"
+#include "platform/Errors.h"
+
+namespace mirt {
+namespace {
+
+using namespace mirt::testing;
+
+TEST(Bitmap, EightBitFileKeepsBytesAndTableWithRowZeroAtTheTop) {
+    TScratchFolder folder;
+    for (bool topDown : {false, true}) {
+        TPicture picture = Indexed(5, 3, 130, [](int c, int r) { return 10 * r + c; });
+        picture.TopDown = topDown;
+        WriteFile(folder.Host("p.bmp"), EncodeBmp(picture));
+        const TBitmap bitmap = TBitmap::LoadFromFile(folder.Stored("p.bmp"));
+        EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf8bit);
+        EXPECT_EQ(bitmap.ColorTableSize(), 130);
+        EXPECT_EQ(bitmap.ScanLine(0)[4], 4);
+        EXPECT_EQ(bitmap.ScanLine(2)[1], 21);
+        TPaletteEntry entries[2];
+        EXPECT_EQ(bitmap.GetPaletteEntries(128, 5, entries), 2);
+        EXPECT_EQ(entries[1].Green, 255 - 129);
+        EXPECT_THROW(bitmap.ScanLine(3), EPlatformError);
+        EXPECT_THROW(bitmap.ScanLine(-1), EPlatformError);
+    }
+}
+
+TEST(Bitmap, HeaderClaimingMoreThanTheFileHoldsIsRefused) {
+    TScratchFolder folder;
+    TPicture picture = Indexed(4, 2, 16, [](int c, int) { return c; });
+    std::vector<uint8_t> bytes = EncodeBmp(picture);
+    // 6000 x 6000 pixels in a file of a few hundred bytes: refused before SDL allocates.
+    for (int offset : {18, 22}) {
+        bytes[offset] = 0x70;
+        bytes[offset + 1] = 0x17;
+        bytes[offset + 2] = bytes[offset + 3] = 0;
+    }
+    WriteFile(folder.Host("huge.bmp"), bytes);
+    try {
+        TBitmap::LoadFromFile(folder.Stored("huge.bmp"));
+        ADD_FAILURE() << "accepted";
+    } catch (const EPlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("too small for its stated size of 6000 x 6000"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
+} // namespace
+} // namespace mirt
