@@ -33,6 +33,20 @@ TEST(Bitmap, EightBitFileKeepsBytesAndTableWithRowZeroAtTheTop) {
     }
 }
 
+TEST(Bitmap, DrawCopiesPixelsWhateverTheirAlpha) {
+    // A 32-bit file's fourth byte reads as alpha; the conversion must copy the colour, not
+    // blend it over the black of the new bitmap.
+    TScratchFolder folder;
+    TPicture picture{2, 1, 32, {{50, 100, 200, 0, 50, 100, 200, 255}}, {}, false};
+    WriteFile(folder.Host("a.bmp"), EncodeBmp(picture));
+    const TBitmap source = TBitmap::LoadFromFile(folder.Stored("a.bmp"));
+    TBitmap packed = TBitmap::Create(2, 1, TPixelFormat::pf16bit);
+    packed.Draw(source);
+    const uint16_t* row = reinterpret_cast<const uint16_t*>(packed.ScanLine(0));
+    EXPECT_EQ(row[0], Pack565(200, 100, 50));
+    EXPECT_EQ(row[1], Pack565(200, 100, 50));
+}
+
 TEST(Bitmap, HeaderClaimingMoreThanTheFileHoldsIsRefused) {
     TScratchFolder folder;
     TPicture picture = Indexed(4, 2, 16, [](int c, int) { return c; });

@@ -18,7 +18,7 @@ std::string SizeText(const TBitmap& bitmap) {
     return std::to_string(bitmap.Width()) + " x " + std::to_string(bitmap.Height());
 }
 
-void Refuse(const TBitmap& bitmap, const std::string& fault) {
+[[noreturn]] void Refuse(const TBitmap& bitmap, const std::string& fault) {
     throw EPlatformError(bitmap.Name() + ": " + fault);
 }
 
