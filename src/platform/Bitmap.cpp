@@ -2,6 +2,7 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include <SDL.h>
@@ -12,7 +13,9 @@ namespace mirt {
 
 namespace {
 
-SDL_Surface* AsSurface(void* handle) { return static_cast<SDL_Surface*>(handle); }
+SDL_Surface* AsSurface(void* handle) {
+    return static_cast<SDL_Surface*>(handle);
+}
 
 Uint32 SdlFormat(TPixelFormat format) {
     switch (format) {
@@ -29,6 +32,58 @@ std::string Describe(const TBitmap& bitmap) {
     return bitmap.Name().empty() ? std::string("bitmap") : bitmap.Name();
 }
 
+uint32_t ReadLittle(const uint8_t* bytes, int count) {
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// SDL trusts the header's size and allocates a whole surface for it before reading a pixel,
+// so a few bytes that claim 60000 x 60000 pixels would cost gigabytes. Checks that the file is
+// a BMP at all and, for uncompressed pixels, that it holds every row it claims.
+void CheckHeader(SDL_RWops* file, const std::string& path) {
+    uint8_t header[26] = {};
+    const Sint64 fileSize = SDL_RWsize(file);
+    const size_t got = SDL_RWread(file, header, 1, sizeof(header));
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    if (got < 2 || header[0] != 'B' || header[1] != 'M')
+        throw EPlatformError(path + ": not a BMP picture");
+    if (got < sizeof(header))
+        throw EPlatformError(path + ": too short for a BMP picture");
+    const uint32_t pixelOffset = ReadLittle(header + 10, 4);
+    const uint32_t infoSize = ReadLittle(header + 14, 4);
+    int64_t width, height, bits, compression;
+    if (infoSize == 12) { // the old OS/2 header: 16-bit sizes, never compressed
+        width = static_cast<int16_t>(ReadLittle(header + 18, 2));
+        height = static_cast<int16_t>(ReadLittle(header + 20, 2));
+        bits = ReadLittle(header + 24, 2);
+        compression = 0;
+    } else {
+        uint8_t more[8] = {};
+        SDL_RWseek(file, 26, RW_SEEK_SET);
+        if (SDL_RWread(file, more, 1, sizeof(more)) != sizeof(more))
+            throw EPlatformError(path + ": too short for a BMP picture");
+        SDL_RWseek(file, 0, RW_SEEK_SET);
+        width = static_cast<int32_t>(ReadLittle(header + 18, 4));
+        height = static_cast<int32_t>(ReadLittle(header + 22, 4));
+        bits = ReadLittle(more + 2, 2);
+        compression = ReadLittle(more + 4, 4);
+    }
+    height = std::llabs(height);
+    if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
+        throw EPlatformError(path + ": not a readable BMP picture (bad size or depth)");
+    const int64_t rowBytes = (width * bits + 31) / 32 * 4;
+    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    // Compressed pixels can be smaller than their picture; a generous bound keeps them sane.
+    const int64_t needed = uncompressed ? pixelOffset + rowBytes * height : width * height / 256;
+    if (width * height > (int64_t{1} << 28))
+        throw EPlatformError(path + ": picture too large to load");
+    if (needed > fileSize)
+        throw EPlatformError(path + ": too small for its stated size of " + std::to_string(width) +
+                             " x " + std::to_string(height) + " pixels");
+}
+
 } // namespace
 
 std::string HostPath(const std::string& path) {
@@ -37,7 +92,9 @@ std::string HostPath(const std::string& path) {
     return result;
 }
 
-TBitmap::~TBitmap() { SDL_FreeSurface(AsSurface(Handle)); }
+TBitmap::~TBitmap() {
+    SDL_FreeSurface(AsSurface(Handle));
+}
 
 TBitmap::TBitmap(TBitmap&& other) noexcept
     : Handle(std::exchange(other.Handle, nullptr)), Path(std::move(other.Path)) {}
@@ -53,7 +110,13 @@ TBitmap TBitmap::LoadFromFile(const std::string& path) {
     bitmap.Path = HostPath(path);
     SDL_RWops* file = SDL_RWFromFile(bitmap.Path.c_str(), "rb");
     if (!file)
-        throw EPlatformError(bitmap.Path + ": cannot open: " + SDL_GetError());
+        throw EPlatformError(bitmap.Path + ": missing or cannot be opened");
+    try {
+        CheckHeader(file, bitmap.Path);
+    } catch (...) {
+        SDL_RWclose(file);
+        throw;
+    }
     SDL_Surface* surface = SDL_LoadBMP_RW(file, 1);
     if (!surface)
         throw EPlatformError(bitmap.Path + ": not a readable BMP picture: " + SDL_GetError());
@@ -69,9 +132,13 @@ TBitmap TBitmap::Create(int width, int height, TPixelFormat format) {
     return bitmap;
 }
 
-int TBitmap::Width() const { return Handle ? AsSurface(Handle)->w : 0; }
+int TBitmap::Width() const {
+    return Handle ? AsSurface(Handle)->w : 0;
+}
 
-int TBitmap::Height() const { return Handle ? AsSurface(Handle)->h : 0; }
+int TBitmap::Height() const {
+    return Handle ? AsSurface(Handle)->h : 0;
+}
 
 TPixelFormat TBitmap::PixelFormat() const {
     if (!Handle)
@@ -84,6 +151,10 @@ TPixelFormat TBitmap::PixelFormat() const {
     if (format->format == SDL_PIXELFORMAT_BGR24)
         return TPixelFormat::pf24bit;
     return TPixelFormat::pfOther;
+}
+
+int TBitmap::BitsPerPixel() const {
+    return Handle ? AsSurface(Handle)->format->BitsPerPixel : 0;
 }
 
 int TBitmap::ColorTableSize() const {

@@ -29,7 +29,10 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    // Loads a BMP file as it is stored: an 8-bit file keeps its bytes and its colour table.
+    // Loads a BMP file as it is stored: an 8-bit file keeps its bytes and its colour table,
+    // rows count from the top of the picture whichever way the file stores them. 1- and 4-bit
+    // files come out as 8-bit ones with their 2 or 16 colours. A file whose pixel data would
+    // not fit in it is refused before anything is allocated for it.
     static TBitmap LoadFromFile(const std::string& path);
     // A new bitmap of the given size and format, every pixel 0 (16- and 24-bit only).
     static TBitmap Create(int width, int height, TPixelFormat format);
@@ -37,6 +40,7 @@ public:
     int Width() const;
     int Height() const;
     TPixelFormat PixelFormat() const;
+    int BitsPerPixel() const;
     int ColorTableSize() const;
     // The file the bitmap was loaded from, for error messages; empty for a created one.
     const std::string& Name() const { return Path; }
@@ -46,7 +50,8 @@ public:
     uint8_t* ScanLine(int row);
     const uint8_t* ScanLine(int row) const;
 
-    // Draws source at (0, 0), converting its pixels to this bitmap's format.
+    // Draws source at (0, 0), converting its pixels to this bitmap's format; what falls outside
+    // this bitmap is cut off.
     void Draw(const TBitmap& source);
 
     // Copies up to count colour-table entries from start; returns how many were copied.

@@ -1,0 +1,205 @@
+// Palette blend tables and their cache file.
+#include "world/BlendTables.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Errors.h"
+
+namespace mirt {
+
+namespace {
+
+// One channel of the blend of a toward b at step t; rounding is 0 for BlendColor16 and 15 for
+// BlendIndex. The weights add up to 31, so no step reproduces either colour in full.
+inline int BlendChannel(int a, int b, int t, int rounding) {
+    return ((31 - t) * a + t * b + rounding) / 32;
+}
+
+constexpr int ColorRounding = 0;
+constexpr int IndexRounding = 15;
+
+// The palette as three arrays of 16-bit values, so the distance loop over all 128 entries
+// runs eight entries to a vector register.
+struct TPaletteChannels {
+    alignas(16) int16_t Red[PaletteSize];
+    alignas(16) int16_t Green[PaletteSize];
+    alignas(16) int16_t Blue[PaletteSize];
+};
+
+// Lowest index among the entries at the smallest distance: first the smallest distance over
+// all entries, then the first entry that has it. The same choice as a strict "<" scan.
+uint8_t NearestEntry(const TPaletteChannels& palette, int red, int green, int blue) {
+    alignas(16) int16_t distance[PaletteSize];
+    const int16_t r = static_cast<int16_t>(red);
+    const int16_t g = static_cast<int16_t>(green);
+    const int16_t b = static_cast<int16_t>(blue);
+    int16_t best = 1024;
+    for (int i = 0; i < PaletteSize; ++i) {
+        const int16_t dr = static_cast<int16_t>(palette.Red[i] - r);
+        const int16_t dg = static_cast<int16_t>(palette.Green[i] - g);
+        const int16_t db = static_cast<int16_t>(palette.Blue[i] - b);
+        const int16_t d =
+            static_cast<int16_t>((dr < 0 ? -dr : dr) + (dg < 0 ? -dg : dg) + (db < 0 ? -db : db));
+        distance[i] = d;
+        best = d < best ? d : best;
+    }
+    int i = 0;
+    while (distance[i] != best)
+        ++i;
+    return static_cast<uint8_t>(i);
+}
+
+bool AllBelowPaletteSize(const uint8_t* bytes, size_t count) {
+    uint8_t any = 0;
+    for (size_t i = 0; i < count; ++i)
+        any |= bytes[i];
+    return any < PaletteSize;
+}
+
+// Reads an existing cache into BlendIndex; false (with a notice) when it is not to be trusted.
+bool ReadCache(const std::string& cachePath, uintmax_t size) {
+    if (size != BlendCacheSize) {
+        std::fprintf(stderr, "%s: blend cache has %ju bytes instead of %zu; searching anew\n",
+                     cachePath.c_str(), size, BlendCacheSize);
+        return false;
+    }
+    std::FILE* file = std::fopen(cachePath.c_str(), "rb");
+    if (!file)
+        throw EPlatformError(cachePath + ": blend cache cannot be opened");
+    const size_t got = std::fread(BlendIndex, 1, BlendCacheSize, file);
+    std::fclose(file);
+    if (got != BlendCacheSize)
+        throw EPlatformError(cachePath + ": blend cache cannot be read");
+    if (!AllBelowPaletteSize(&BlendIndex[0][0][0], BlendCacheSize)) {
+        std::fprintf(stderr,
+                     "%s: blend cache holds a palette index of 128 or more; searching anew\n",
+                     cachePath.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Writes BlendIndex under a temporary name and renames it into place, so an interrupted start
+// never leaves a truncated cache behind. A failure only costs the next start a new search.
+void WriteCache(const std::string& cachePath) {
+    const std::string temporary = cachePath + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool written = false;
+    if (file) {
+        written = std::fwrite(BlendIndex, 1, BlendCacheSize, file) == BlendCacheSize;
+        written = std::fclose(file) == 0 && written;
+    }
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(temporary, cachePath, error);
+    if (!written || error) {
+        std::filesystem::remove(temporary, error);
+        std::fprintf(stderr, "%s: blend cache cannot be written; going on without it\n",
+                     cachePath.c_str());
+    }
+}
+
+} // namespace
+
+std::string BlendCachePath(const std::string& path) {
+    return HostPath(path + "nc");
+}
+
+void SearchBlendIndexPlain(const TPalette& palette, TBlendIndexTable& table) {
+    for (int a = 0; a < PaletteSize; ++a)
+        for (int b = 0; b < PaletteSize; ++b)
+            for (int t = 0; t < BlendSteps; ++t) {
+                const TPaletteEntry& from = palette[a];
+                const TPaletteEntry& to = palette[b];
+                const int red = BlendChannel(from.Red, to.Red, t, IndexRounding);
+                const int green = BlendChannel(from.Green, to.Green, t, IndexRounding);
+                const int blue = BlendChannel(from.Blue, to.Blue, t, IndexRounding);
+                int best = 1024;
+                int chosen = 0;
+                for (int i = 0; i < PaletteSize; ++i) {
+                    const int d = std::abs(palette[i].Red - red) +
+                                  std::abs(palette[i].Green - green) +
+                                  std::abs(palette[i].Blue - blue);
+                    if (d < best) {
+                        chosen = i;
+                        best = d;
+                    }
+                }
+                table[a][b][t] = static_cast<uint8_t>(chosen);
+            }
+}
+
+void SearchBlendIndex(const TPalette& palette, TBlendIndexTable& table) {
+    TPaletteChannels channels;
+    for (int i = 0; i < PaletteSize; ++i) {
+        channels.Red[i] = palette[i].Red;
+        channels.Green[i] = palette[i].Green;
+        channels.Blue[i] = palette[i].Blue;
+    }
+    for (int a = 0; a < PaletteSize; ++a) {
+        // a toward b at step t is the same colour as b toward a at step 31 - t, so the pairs
+        // with b < a copy the row that was searched when b came first.
+        for (int b = 0; b < a; ++b)
+            for (int t = 0; t < BlendSteps; ++t)
+                table[a][b][t] = table[b][a][BlendSteps - 1 - t];
+        for (int b = a; b < PaletteSize; ++b) {
+            const TPaletteEntry& from = palette[a];
+            const TPaletteEntry& to = palette[b];
+            int lastRed = -1, lastGreen = -1, lastBlue = -1;
+            uint8_t nearest = 0;
+            for (int t = 0; t < BlendSteps; ++t) {
+                const int red = BlendChannel(from.Red, to.Red, t, IndexRounding);
+                const int green = BlendChannel(from.Green, to.Green, t, IndexRounding);
+                const int blue = BlendChannel(from.Blue, to.Blue, t, IndexRounding);
+                // Near colours move by less than one unit per step, so runs of equal blends
+                // are common.
+                if (red != lastRed || green != lastGreen || blue != lastBlue) {
+                    nearest = NearestEntry(channels, red, green, blue);
+                    lastRed = red;
+                    lastGreen = green;
+                    lastBlue = blue;
+                }
+                table[a][b][t] = nearest;
+            }
+        }
+    }
+}
+
+void BuildBlendColor16(const TPalette& palette, const std::string& path) {
+    constexpr int RowPixels = PaletteSize * BlendSteps;
+    TBitmap wide = TBitmap::Create(RowPixels, 1, TPixelFormat::pf24bit);
+    TBitmap packed = TBitmap::Create(RowPixels, 1, TPixelFormat::pf16bit);
+    uint8_t* source = wide.ScanLine(0);
+    for (int a = 0; a < PaletteSize; ++a) {
+        const TPaletteEntry& from = palette[a];
+        for (int b = 0; b < PaletteSize; ++b)
+            for (int t = 0; t < BlendSteps; ++t) {
+                const TPaletteEntry& to = palette[b];
+                uint8_t* pixel = source + 3 * (b * BlendSteps + t);
+                pixel[0] = static_cast<uint8_t>(BlendChannel(from.Blue, to.Blue, t, ColorRounding));
+                pixel[1] =
+                    static_cast<uint8_t>(BlendChannel(from.Green, to.Green, t, ColorRounding));
+                pixel[2] = static_cast<uint8_t>(BlendChannel(from.Red, to.Red, t, ColorRounding));
+            }
+        packed.Draw(wide);
+        std::memcpy(BlendColor16[a], packed.ScanLine(0), sizeof(BlendColor16[a]));
+    }
+    BuildBlendIndex(palette, path);
+}
+
+void BuildBlendIndex(const TPalette& palette, const std::string& path) {
+    const std::string cachePath = BlendCachePath(path);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(cachePath, error);
+    if (!error && ReadCache(cachePath, size))
+        return;
+    SearchBlendIndex(palette, BlendIndex);
+    WriteCache(cachePath);
+}
+
+} // namespace mirt

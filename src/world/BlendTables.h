@@ -1,0 +1,40 @@
+// Palette blend tables: every 32-step blend of two palette entries, as RGB565 and as the nearest
+// palette entry, the latter kept in a cache file beside the colour map.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "world/World.h"
+
+namespace mirt {
+
+// The first 128 entries of the colour map's colour table; it lives only while the tables are
+// built, so the builders copy off what they need.
+using TPalette = std::array<TPaletteEntry, PaletteSize>;
+using TBlendIndexTable = uint8_t[PaletteSize][PaletteSize][BlendSteps];
+
+constexpr size_t BlendCacheSize = sizeof(BlendIndex); // 524,288 bytes, a plain copy of the table
+
+// Fills BlendColor16 through the platform's 24- to 16-bit conversion, then BlendIndex by
+// BuildBlendIndex. Called once by LoadColorMap with the path the colour map was read from.
+void BuildBlendColor16(const TPalette& palette, const std::string& path);
+
+// Fills BlendIndex from the cache file path + "nc", or searches it and writes that file.
+// A cache of the wrong size or holding an index of 128 or more is searched anew and replaced,
+// with a notice on stderr; a cache that cannot be written costs a warning, not the start.
+void BuildBlendIndex(const TPalette& palette, const std::string& path);
+
+// The cache file's name on the host: the colour map's path with "nc" behind its extension.
+std::string BlendCachePath(const std::string& path);
+
+// The nearest-entry search for every blend (sum of absolute channel differences, lowest index
+// on a tie). SearchBlendIndex is the one used at start; SearchBlendIndexPlain is the
+// straightforward loop it must equal byte for byte.
+void SearchBlendIndex(const TPalette& palette, TBlendIndexTable& table);
+void SearchBlendIndexPlain(const TPalette& palette, TBlendIndexTable& table);
+
+} // namespace mirt
