@@ -94,10 +94,23 @@ void ExpectRows(int column, int width, std::initializer_list<TRowCheck> checks) 
     }
 }
 
-TEST(CastColumn, FlatGroundFillsBottomUpWithBlendStepsAndDepthCodes) {
+// Every strip case runs on the fast caster and on the plain one.
+using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float);
+
+class CastStrip : public testing::TestWithParam<TCaster> {
+protected:
+    void Cast(int32_t column, const float* distances, float originX, float originY, float rayAngle,
+              int32_t startIndex, float distanceLimit) {
+        GetParam()(column, distances, originX, originY, rayAngle, startIndex, distanceLimit);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(FastAndPlain, CastStrip, testing::Values(&CastColumn, &CastColumnPlain));
+
+TEST_P(CastStrip, FlatGroundFillsBottomUpWithBlendStepsAndDepthCodes) {
     PrepareFlatWorld();
     const auto d = TexelSteps();
-    CastColumn(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
+    Cast(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
     ExpectRows(100, 4,
                {
                    {379, 255, {0, 3, 3, 0}},  // sample 0 at row 254, blended with itself
@@ -120,13 +133,13 @@ TEST(CastColumn, FlatGroundFillsBottomUpWithBlendStepsAndDepthCodes) {
     }
 }
 
-TEST(CastColumn, WallHidesWhatLiesBehindAndTheStripStepsBackAfterIt) {
+TEST_P(CastStrip, WallHidesWhatLiesBehindAndTheStripStepsBackAfterIt) {
     PrepareFlatWorld();
     SetTexel(SampleColumn(9), 160, 5); // row 171
     for (int i = 28; i <= 33; ++i)
         SetTexel(SampleColumn(i), 255, 6); // sample 28 at row 157, 29 at 158
     const auto d = TexelSteps();
-    CastColumn(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
+    Cast(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
     // Samples 10..27 are hidden and skipped; 29 is the first visible one met, so the strip steps
     // back, re-samples 27 as the previous sample and draws 28 from it.
     ExpectRows(100, 4,
@@ -143,11 +156,11 @@ TEST(CastColumn, WallHidesWhatLiesBehindAndTheStripStepsBackAfterIt) {
     }
 }
 
-TEST(CastColumn, SampleAboveTheFrameFillsToRowZeroAndHidesTheRest) {
+TEST_P(CastStrip, SampleAboveTheFrameFillsToRowZeroAndHidesTheRest) {
     PrepareFlatWorld();
     SetTexel(SampleColumn(1), 255, 5); // m = 476
     const auto d = TexelSteps();
-    CastColumn(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
+    Cast(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
     ExpectRows(100, 4, {{253, 254, {0, 3, 5, 0}}, {0, 254, {0, 3, 5, 31}}});
     for (int x = 100; x < 104; ++x) {
         EXPECT_EQ(ColumnTop[x], 0);
@@ -155,14 +168,14 @@ TEST(CastColumn, SampleAboveTheFrameFillsToRowZeroAndHidesTheRest) {
     }
 }
 
-TEST(CastColumn, StripAlreadyFullDrawsNothingButDropsTheCarriedColour) {
+TEST_P(CastStrip, StripAlreadyFullDrawsNothingButDropsTheCarriedColour) {
     PrepareFlatWorld();
     for (int x = 100; x < 104; ++x) {
         ColumnTop[x] = 0;
         ColumnColor[x] = 7;
     }
     const auto d = TexelSteps();
-    CastColumn(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
+    Cast(100, d.data(), StartX, StartY, 0.0f, 0, 100.0f);
     for (int y = 0; y < FrameHeight; ++y)
         for (int x = 100; x < 104; ++x)
             ASSERT_EQ(DepthBuffer[y][x], 0) << y;
@@ -173,7 +186,7 @@ TEST(CastColumn, StripAlreadyFullDrawsNothingButDropsTheCarriedColour) {
 }
 
 // Far pass at sample 40 (row 192) over a strip whose top the near pass left at `Top`.
-TEST(CastColumn, FarPassBlendsFromTheCarriedSample) {
+TEST_P(CastStrip, FarPassBlendsFromTheCarriedSample) {
     struct TCase {
         uint8_t CarriedColour;
         int32_t CarriedFog;
@@ -201,14 +214,14 @@ TEST(CastColumn, FarPassBlendsFromTheCarriedSample) {
             ColumnFog[x] = t.CarriedFog;
         }
         const auto d = TexelSteps();
-        CastColumn(200, d.data(), StartX, StartY, 0.0f, 40, 100.0f);
+        Cast(200, d.data(), StartX, StartY, 0.0f, 40, 100.0f);
         ExpectRows(200, 2, t.Rows);
         EXPECT_EQ(DepthBuffer[192][199], 0);
         EXPECT_EQ(DepthBuffer[192][202], 0);
     }
 }
 
-TEST(CastColumn, NearPassColourZeroMakesTheFarPassSampleAfresh) {
+TEST_P(CastStrip, NearPassColourZeroMakesTheFarPassSampleAfresh) {
     struct TCase {
         uint8_t NearColour;
         int ExpectedFrom;
@@ -220,18 +233,18 @@ TEST(CastColumn, NearPassColourZeroMakesTheFarPassSampleAfresh) {
             ColorMap[MapRow][(SampleColumn(i)) & 255] = i < 3 ? t.NearColour : 4;
         const auto d = TexelSteps();
         // The near pass ends on sample 2 (row 211), the first beyond the limit, drawn.
-        CastColumn(100, d.data(), StartX, StartY, 0.0f, 0, d[1]);
+        Cast(100, d.data(), StartX, StartY, 0.0f, 0, d[1]);
         for (int x = 100; x < 104; ++x) {
             EXPECT_EQ(ColumnTop[x], 211);
             EXPECT_EQ(ColumnColor[x], t.NearColour);
         }
         PassShift = 1;
-        CastColumn(102, d.data(), StartX, StartY, 0.0f, 40, 100.0f);
+        Cast(102, d.data(), StartX, StartY, 0.0f, 40, 100.0f);
         ExpectRows(102, 2, {{210, 215, {0, t.ExpectedFrom, 4, 1}}}); // 19 rows
     }
 }
 
-TEST(CastColumn, StopsAfterTheFirstSamplePastTheLimitOrPastNineTenths) {
+TEST_P(CastStrip, StopsAfterTheFirstSamplePastTheLimitOrPastNineTenths) {
     // Eye far above flat ground: every sample from 0.85 on is visible, ten rows apart.
     std::array<float, DistanceSamples> d{};
     for (int i = 0; i < DistanceSamples; ++i)
@@ -250,13 +263,13 @@ TEST(CastColumn, StopsAfterTheFirstSamplePastTheLimitOrPastNineTenths) {
         SCOPED_TRACE(t.Limit);
         PrepareFlatWorld();
         ProjectionScale = 40960.0f; // sample at distance d projects to 190 + 160 / d
-        CastColumn(100, d.data(), StartX, StartY, 0.0f, 0, t.Limit);
+        Cast(100, d.data(), StartX, StartY, 0.0f, 0, t.Limit);
         EXPECT_EQ(ColumnTop[100], t.Top);
         EXPECT_EQ(DepthBuffer[t.Top - 1][100], 0);
     }
 }
 
-TEST(CastColumn, NegativePositionsWrapButTheCarriedSampleDoesNot) {
+TEST_P(CastStrip, NegativePositionsWrapButTheCarriedSampleDoesNot) {
     // One sample at distance 1 (past 0.9). From x = -0.25 - 0.5/256 the sample wraps to texel
     // 191.5, between heights 100 and 200; unwrapped it would extrapolate from texels 192 and 193.
     std::array<float, DistanceSamples> d{};
@@ -273,7 +286,7 @@ TEST(CastColumn, NegativePositionsWrapButTheCarriedSampleDoesNot) {
         SetTexel(193, 0, 3);
         CameraZ = 0.0f;
         ProjectionScale = 256.0f; // m = 150 / 8 = 18.75
-        CastColumn(100, d.data(), origin, StartY, 0.0f, 0, 100.0f);
+        Cast(100, d.data(), origin, StartY, 0.0f, 0, 100.0f);
         EXPECT_EQ(ColumnTop[100], 171);
         // The carried colour blends texel 192 halfway toward 193; the sample 191 toward 192.
         const TPixel p = Decode(FrameBuffer[171][100]);

@@ -21,4 +21,9 @@ extern float LinearAngle;
 void CastColumn(int32_t Column, const float* Distances, float OriginX, float OriginY,
                 float RayAngle, int32_t StartIndex, float DistanceLimit);
 
+// The same strip, written plainly step by step, without the specialisations of CastColumn. Slower;
+// tests hold CastColumn to it bit for bit.
+void CastColumnPlain(int32_t Column, const float* Distances, float OriginX, float OriginY,
+                     float RayAngle, int32_t StartIndex, float DistanceLimit);
+
 } // namespace mirt

@@ -23,12 +23,14 @@ constexpr int32_t MaxFogLevel = FogLevels - 1;
 // against the truncated coordinate, so below 0 it is negative and the result extrapolates from
 // texels iu and iu + 1 instead of interpolating. The map repeats in both directions.
 inline float SampleHeight(float x, float y) {
-    const double u = static_cast<double>(x) * 256.0;
+    // Scaling by a power of two and taking the fraction are exact in float, so single precision
+    // gives the same texel and fraction as double here.
+    const float u = x * 256.0f;
     const int32_t iu = static_cast<int32_t>(u);
-    const float fu = static_cast<float>(u - iu);
-    const double v = static_cast<double>(y) * 256.0;
+    const float fu = u - static_cast<float>(iu);
+    const float v = y * 256.0f;
     const int32_t iv = static_cast<int32_t>(v);
-    const float fv = static_cast<float>(v - iv);
+    const float fv = v - static_cast<float>(iv);
     const int32_t x0 = iu & 255;
     const int32_t x1 = (x0 + 1) & 255;
     const int32_t y0 = iv & 255;
@@ -46,10 +48,11 @@ inline float SampleHeight(float x, float y) {
 // colour map does not repeat: a neighbour beyond the last row or column is the base texel itself,
 // while the masks still wrap the coordinate (x = 1.0 lands on column 0).
 inline uint8_t SampleColor(float x, float y) {
-    const int32_t fx = static_cast<int32_t>(static_cast<double>(x) * 8192.0) & 31;
-    const int32_t fy = static_cast<int32_t>(static_cast<double>(y) * 8192.0) & 31;
-    const int32_t cx = static_cast<int32_t>(static_cast<double>(x) * 256.0) & 255;
-    const int32_t cy = static_cast<int32_t>(static_cast<double>(y) * 256.0) & 255;
+    // Products with powers of two are exact in float.
+    const int32_t fx = static_cast<int32_t>(x * 8192.0f) & 31;
+    const int32_t fy = static_cast<int32_t>(y * 8192.0f) & 31;
+    const int32_t cx = static_cast<int32_t>(x * 256.0f) & 255;
+    const int32_t cy = static_cast<int32_t>(y * 256.0f) & 255;
     // Offsets from the base texel; 0 where the neighbour falls back to the base texel. The
     // diagonal one needs both a right and a lower neighbour.
     const int32_t right = cx < 255 ? 1 : 0;
