@@ -1,0 +1,102 @@
+// Projecting and drawing the billboard sprites.
+#include "render/Sprites.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "terrain/Samplers.h"
+#include "world/World.h"
+
+namespace mirt {
+
+namespace {
+
+constexpr double NearLimit = 0.0015;
+constexpr int32_t BehindCamera = -1000;
+constexpr int32_t SmallestDrawn = 2;
+constexpr int32_t LargestDrawn = FrameHeight;
+constexpr float LastImagePixel = SpriteImageSize - 1;
+
+inline int32_t RoundToInt(double v) {
+    return static_cast<int32_t>(std::lrint(v));
+}
+
+} // namespace
+
+void ProjectSprite(TSprite& sprite) {
+    const double heading = CameraHeading;
+    const double cosH = std::cos(heading);
+    const double sinH = std::sin(heading);
+    const float dx = static_cast<float>(static_cast<double>(sprite.X) - CameraX);
+    const float dy = static_cast<float>(static_cast<double>(sprite.Y) - CameraY);
+    const float depth = static_cast<float>(cosH * dx + sinH * dy);
+    const float side = static_cast<float>(sinH * dx - cosH * dy);
+    if (depth < NearLimit) {
+        sprite.ScreenX = BehindCamera;
+        return;
+    }
+    const float scale = static_cast<float>(static_cast<double>(ProjectionScale) / depth);
+    sprite.ScreenX = RoundToInt(static_cast<double>(side) * scale + (FrameWidth / 2));
+    sprite.ScreenY = RoundToInt((static_cast<double>(CameraZ) - sprite.Z) * scale +
+                                static_cast<double>(HorizonRow));
+    sprite.ScreenSize = RoundToInt(static_cast<double>(scale) * sprite.Size);
+    const float* distances = DistanceTable[0];
+    for (int32_t i = 0; i < DistanceSamples; ++i) {
+        if (distances[i] > depth) {
+            sprite.Depth = static_cast<uint8_t>(255 - i);
+            break;
+        }
+    }
+}
+
+void DrawSprite(TSprite& sprite) {
+    ProjectSprite(sprite);
+    if (sprite.Image == nullptr || sprite.ScreenX <= BehindCamera)
+        return;
+    const int32_t size = sprite.ScreenSize;
+    if (size < SmallestDrawn || size > LargestDrawn)
+        return;
+    const int32_t half = size / 2;
+    const int32_t left = sprite.ScreenX - half;
+    const int32_t top = sprite.ScreenY - half;
+    const float step = static_cast<float>(static_cast<double>(LastImagePixel) / size);
+
+    int32_t x0 = left;
+    float u0 = 0.0f;
+    if (left < 0) {
+        u0 = static_cast<float>(static_cast<double>(-left) * step);
+        x0 = 0;
+    }
+    if (x0 >= FrameWidth)
+        return;
+    int32_t x1 = left + size - 1;
+    if (x1 > FrameWidth - 1)
+        x1 = FrameWidth - 1;
+    if (x1 < 0)
+        return;
+    // Rows above the frame are skipped without stepping v, so v starts past them.
+    float v = top > 0 ? 0.0f : static_cast<float>(static_cast<double>(-top) * step);
+
+    const uint8_t depth = sprite.Depth;
+    const int32_t fog = FogLevel(DistanceTable[0][255 - depth], sprite.Z);
+    const uint16_t* fogged = FogTable[fog];
+    int32_t y = top < 0 ? 0 : top;
+    const int32_t bottom = top + size - 1 < FrameHeight - 1 ? top + size - 1 : FrameHeight - 1;
+    for (; y <= bottom; ++y) {
+        const uint16_t* texels = sprite.Image->Pixels[RoundToInt(v)];
+        uint16_t* out = FrameBuffer[y];
+        uint8_t* codes = DepthBuffer[y];
+        float u = u0;
+        for (int32_t x = x0; x <= x1; ++x) {
+            const uint16_t c = texels[RoundToInt(u)];
+            if (c != 0 && depth > codes[x]) {
+                out[x] = fog == 0 ? c : fogged[c];
+                codes[x] = depth;
+            }
+            u += step;
+        }
+        v += step;
+    }
+}
+
+} // namespace mirt

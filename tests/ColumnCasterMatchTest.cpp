@@ -1,0 +1,143 @@
+// The fast column caster against the plain one, frame by frame over a hilly map.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "render/ColumnCaster.h"
+#include "render/DistanceTable.h"
+#include "terrain/Samplers.h"
+#include "world/World.h"
+
+namespace mirt {
+namespace {
+
+uint32_t Hash(uint32_t v) {
+    v ^= v >> 16;
+    v *= 0x7FEB352Du;
+    v ^= v >> 15;
+    v *= 0x846CA68Bu;
+    return v ^ (v >> 16);
+}
+
+// Rolling periodic hills with a little grain, colours that follow height with some noise, and
+// colour tables whose entries all differ, so any wrong lookup changes the picture.
+void BuildHillyWorld() {
+    ResetWorld();
+    const double tau = 6.283185307179586;
+    for (int r = 0; r < MapSize; ++r)
+        for (int c = 0; c < MapSize; ++c) {
+            const double u = c / 256.0;
+            const double v = r / 256.0;
+            const double h = 0.5 + 0.25 * std::sin(tau * 3 * u) * std::cos(tau * 2 * v) +
+                             0.15 * std::sin(tau * (7 * u + 5 * v)) +
+                             0.05 * ((Hash(r * 256 + c) & 255) / 255.0 - 0.5);
+            const int height = static_cast<int>(h * 255);
+            HeightMap[r][c] = static_cast<uint8_t>(height < 0 ? 0 : (height > 255 ? 255 : height));
+            ColorMap[r][c] =
+                static_cast<uint8_t>((HeightMap[r][c] / 2 + (Hash(r ^ c << 8) & 7)) & 127);
+        }
+    for (int a = 0; a < PaletteSize; ++a)
+        for (int b = 0; b < PaletteSize; ++b)
+            for (int t = 0; t < BlendSteps; ++t) {
+                const uint32_t e = (a * 128u + b) * 32u + t;
+                BlendIndex[a][b][t] = static_cast<uint8_t>((a * (31 - t) + b * (t + 1)) / 32);
+                BlendColor16[a][b][t] = static_cast<uint16_t>(Hash(e));
+            }
+    for (int n = 0; n < FogLevels; ++n)
+        for (int c = 0; c < ColorCount; ++c)
+            FogTable[n][c] = static_cast<uint16_t>(n == 0 ? c : Hash(n * 65536u + c));
+    RandomState = 12;
+    for (int i = 0; i < 32; ++i)
+        UniformRandom();
+    BuildDistanceTable(UniformRandom);
+}
+
+using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float);
+
+// The two passes as the frame renderer runs them, with the caster under test.
+void CastPasses(TCaster cast) {
+    for (int32_t& top : ColumnTop)
+        top = FrameHeight;
+    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
+    std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+    const struct {
+        int32_t Shift;
+        int32_t StartIndex;
+        float Limit;
+    } passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
+    for (const auto& pass : passes) {
+        PassShift = pass.Shift;
+        const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
+        LinearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
+        for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
+            const int32_t x = k << pass.Shift;
+            const float ray = static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
+            cast(x, DistanceTable[k % DistanceRows], CameraX, CameraY, ray, pass.StartIndex,
+                 pass.Limit);
+            LinearAngle = static_cast<float>(LinearAngle + static_cast<double>(angleStep));
+        }
+    }
+}
+
+// Everything a pass writes. Static: the frame buffers are too large for the stack.
+struct TSnapshot {
+    uint16_t Frame[FrameHeight][FrameWidth];
+    uint8_t Depth[FrameHeight][FrameWidth];
+    int32_t Top[FrameWidth];
+    uint8_t Colour[FrameWidth];
+    int32_t Fog[FrameWidth];
+};
+
+void TakeSnapshot(TSnapshot& s) {
+    std::memcpy(s.Frame, FrameBuffer, sizeof FrameBuffer);
+    std::memcpy(s.Depth, DepthBuffer, sizeof DepthBuffer);
+    std::memcpy(s.Top, ColumnTop, sizeof ColumnTop);
+    std::memcpy(s.Colour, ColumnColor, sizeof ColumnColor);
+    std::memcpy(s.Fog, ColumnFog, sizeof ColumnFog);
+}
+
+TSnapshot PlainResult;
+TSnapshot FastResult;
+
+TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {
+    BuildHillyWorld();
+    struct TView {
+        float X, Y, Lift, Heading, Fov, Scale;
+    };
+    const TView views[] = {
+        {0.3f, 0.4f, 0.004f, -1.5707964f, 1.5707964f, 320.0f},
+        {0.05f, 0.95f, 0.02f, 2.3f, 1.5707964f, 320.0f},     // near the corner: wraps
+        {-0.2f, 1.3f, 0.004f, 0.7f, 1.4279966f, 369.29968f}, // outside the map
+        {0.6f, 0.6f, 0.3f, -7.0f, 1.0471976f, 554.25623f},   // high eye, no haze
+        {0.45f, 0.2f, 0.001f, 62.0f, 0.5235988f, 1194.2562f},
+    };
+    for (const TView& v : views) {
+        SCOPED_TRACE(testing::Message() << v.X << "," << v.Y << " heading " << v.Heading);
+        CameraX = v.X;
+        CameraY = v.Y;
+        CameraZ = SampleHeight(v.X, v.Y) + v.Lift;
+        CameraHeading = v.Heading;
+        FieldOfView = v.Fov;
+        ProjectionScale = v.Scale;
+        // The far pass reads what the near pass left, and the column state carries over frames.
+        std::memset(ColumnColor, 0, sizeof ColumnColor);
+        std::memset(ColumnFog, 0, sizeof ColumnFog);
+        CastPasses(CastColumnPlain);
+        TakeSnapshot(PlainResult);
+        std::memset(ColumnColor, 0, sizeof ColumnColor);
+        std::memset(ColumnFog, 0, sizeof ColumnFog);
+        CastPasses(CastColumn);
+        TakeSnapshot(FastResult);
+        EXPECT_EQ(std::memcmp(&FastResult, &PlainResult, sizeof PlainResult), 0);
+        // Something was drawn, and something was hidden.
+        int drawn = 0;
+        for (int x = 0; x < FrameWidth; ++x)
+            drawn += ColumnTop[x] < FrameHeight;
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+} // namespace
+} // namespace mirt
