@@ -1,0 +1,106 @@
+// Actor motion: speed and turn impulses, gravity, slope and edge rules, sprite placement.
+//
+// Every field and named intermediate (g, nx, ny, g2) is a float rounded where it is stored;
+// each expression and each comparison runs in long double (64-bit mantissa on x86) on the
+// stored floats and on the decimal constants. The trigonometry and square root use the long
+// double functions for the same reason. A constant assigned to a field is its nearest float.
+#include "actors/Motion.h"
+
+#include <cmath>
+
+#include "actors/Steering.h"
+#include "terrain/Samplers.h"
+#include "world/World.h"
+
+namespace mirt {
+
+namespace {
+
+using Real = long double;
+
+void ApplyThrust(TActor& a) {
+    a.Speed = static_cast<float>(a.Speed / 1.1L);
+    a.Speed = static_cast<float>(static_cast<Real>(a.Speed) + a.Thrust);
+    if (a.Speed > 0.0006L)
+        a.Speed = 0.0006f;
+    if (a.Speed < -0.0004L)
+        a.Speed = -0.0004f;
+    // Signed test: a brake's negative thrust is zeroed at once and acts for one step only.
+    a.Thrust = static_cast<float>(a.Thrust / 3.0L);
+    if (a.Thrust < 0.000008L)
+        a.Thrust = 0.0f;
+}
+
+void ApplyTurn(TActor& a) {
+    a.TurnRate = static_cast<float>(static_cast<Real>(a.TurnRate) + a.TurnInput);
+    if (a.TurnRate > 0.2L)
+        a.TurnRate = 0.2f;
+    if (a.TurnRate < -0.2L)
+        a.TurnRate = -0.2f;
+    a.TurnInput = 0.0f;
+    a.Heading = static_cast<float>(static_cast<Real>(a.Heading) + a.TurnRate);
+    a.TurnRate = static_cast<float>(a.TurnRate / 1.4L);
+}
+
+// Falls toward the ground under the current position, or is lifted onto it.
+void ApplyGravity(TActor& a) {
+    const float g = SampleHeight(a.X, a.Y);
+    if (a.Z > g)
+        a.ClimbRate = static_cast<float>(a.ClimbRate - 0.0001L);
+    if (a.ClimbRate < -0.006L)
+        a.ClimbRate = -0.006f;
+    a.Z = static_cast<float>(static_cast<Real>(a.Z) + a.ClimbRate);
+    if (a.Z <= g) {
+        a.Z = g;
+        a.ClimbRate = 0.0f;
+    }
+}
+
+// Bounces off ground that rises too steeply ahead or off the map's edge, else slows uphill.
+// Only when the ground ahead is not below the actor: airborne or downhill it runs free.
+void ApplySlope(TActor& a) {
+    const float nx = static_cast<float>(a.X + cosl(a.Heading) * a.Speed);
+    const float ny = static_cast<float>(a.Y + sinl(a.Heading) * a.Speed);
+    const float g2 = SampleHeight(nx, ny);
+    if (!(a.Z <= g2 && fabsl(a.Speed) > 0.000001L))
+        return;
+    const Real climb = static_cast<Real>(g2) - a.Z;
+    const Real q = climb / a.Speed; // has the sign of Speed: backing up is never "steep"
+    if (q > 1.5L || nx < 0.0f || ny < 0.0f || ny > 1.0f || nx > 1.0f) {
+        a.Speed = static_cast<float>(-static_cast<Real>(a.Speed) * 0.2L);
+        a.Bounced = 1;
+    } else if (q > 0.7L) {
+        a.Speed = static_cast<float>(a.Speed * 0.6L);
+    } else {
+        const Real speed = a.Speed;
+        a.Speed = static_cast<float>(speed * fabsl(speed) / sqrtl(climb * climb + speed * speed));
+    }
+}
+
+void PlaceSprite(const TActor& a) {
+    TSprite& s = Sprites[a.SpriteIndex];
+    if (a.Kind == 2)
+        s.Image = FrameCount % 6 < 3 ? &UnitImage1 : &UnitImage2;
+    else
+        s.Image = FrameCount % 50 < 25 ? &UnitImage3 : &UnitImage4;
+    s.X = a.X;
+    s.Y = a.Y;
+    s.Z = static_cast<float>(s.Size / 2.0L + a.Z);
+}
+
+} // namespace
+
+void StepActor(TActor& actor) {
+    if (actor.Kind >= 2)
+        SteerActor(actor);
+    ApplyThrust(actor);
+    ApplyTurn(actor);
+    ApplyGravity(actor);
+    ApplySlope(actor);
+    actor.X = static_cast<float>(actor.X + cosl(actor.Heading) * actor.Speed);
+    actor.Y = static_cast<float>(actor.Y + sinl(actor.Heading) * actor.Speed);
+    if (actor.Kind == 2 || actor.Kind == 3)
+        PlaceSprite(actor);
+}
+
+} // namespace mirt
