@@ -209,7 +209,7 @@ TEST(Motion, AirborneActorLeavesTheMap) {
     EXPECT_GT(actor.X, 1.0f);
 }
 
-// 0.000001f lies just below the decimal 0.000001, so that speed counts as standing still.
+// A speed of 0.000001 counts as standing still, even heading over the edge.
 TEST(Motion, TinySpeedIsNeverBounced) {
     struct Case {
         float Thrust;
