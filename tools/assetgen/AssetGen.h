@@ -13,7 +13,8 @@
 
 namespace mirt {
 
-constexpr uint64_t DefaultWorldSeed = 1994;
+// Chosen so that the player starts on a rise looking out over valleys and hills.
+constexpr uint64_t DefaultWorldSeed = 276;
 constexpr int MapSize = 256;       // height and colour map edge, in texels
 constexpr int PaletteColors = 128; // colour-map palette entries in use
 constexpr int SkyWidth = 640;

@@ -134,7 +134,7 @@ private:
 // Balls along a quadratic curve from a to c bending toward b, radius from ra to rc.
 void AddLimb(TCanvas& canvas, TLightDir a, TLightDir b, TLightDir c, double ra, double rc,
              TColor color, double shine, double light) {
-    const int steps = 28;
+    const int steps = 48;
     for (int i = 0; i <= steps; ++i) {
         const double t = i / double(steps);
         const double wa = (1 - t) * (1 - t), wb = 2 * t * (1 - t), wc = t * t;
@@ -152,21 +152,22 @@ std::vector<TRgb> GenerateTree(uint64_t seed) {
     const TColor bark{0.36, 0.25, 0.16};
     // Trunk with a flared foot, and boughs that vanish into the crown.
     AddLimb(canvas, {64, 127, 0}, {64, 100, 0}, {64, 62, 0}, 8, 4.5, bark, 0.02, 0.95);
-    canvas.Add({64, 124, 0, 11, 4, 8, bark, 0.0, 0.8});
+    AddLimb(canvas, {64, 118, 0}, {56, 124, 2}, {50, 127, 4}, 3.5, 2, bark, 0.0, 0.8);
+    AddLimb(canvas, {64, 118, 0}, {72, 124, 2}, {79, 127, 3}, 3.5, 2, bark, 0.0, 0.8);
     AddLimb(canvas, {64, 90, 0}, {52, 74, 4}, {38, 62, 6}, 3.5, 2, bark, 0.0, 0.8);
     AddLimb(canvas, {64, 86, 0}, {78, 70, 3}, {92, 58, 6}, 3.5, 2, bark, 0.0, 0.8);
 
     // The crown: clumps inside an egg-shaped outline, each a shell of leafy balls.
-    const double crownX = 64, crownY = 50, crownRX = 48, crownRY = 44;
+    const double crownX = 64, crownY = 50, crownRX = 54, crownRY = 46;
     struct TClump {
         double X, Y, Z, R;
     };
     std::vector<TClump> clumps;
-    while (clumps.size() < 16) {
+    while (clumps.size() < 22) {
         const double x = random.Range(-1, 1), y = random.Range(-1, 1);
         if (x * x + y * y > 1)
             continue;
-        const double r = random.Range(13, 19);
+        const double r = random.Range(12, 17);
         clumps.push_back(
             {crownX + x * (crownRX - r), crownY + y * (crownRY - r), random.Range(-18, 18), r});
     }
@@ -177,18 +178,19 @@ std::vector<TRgb> GenerateTree(uint64_t seed) {
         // Clumps facing the sun get more light; those low and behind sit in the crown's shade.
         const double facing = (cx * Sun.X + cy * Sun.Y + cz * Sun.Z);
         const double clumpLight = std::clamp(0.78 + 0.3 * facing + 0.1 * cz, 0.45, 1.1);
-        for (int leaf = 0; leaf < 22; ++leaf) {
+        for (int leaf = 0; leaf < 44; ++leaf) {
             double lx = random.Range(-1, 1), ly = random.Range(-1, 1), lz = random.Range(-1, 1);
             const double len = std::sqrt(lx * lx + ly * ly + lz * lz);
             if (len < 0.2 || len > 1)
                 continue;
             lx /= len, ly /= len, lz /= len;
-            const double r = random.Range(4, 7);
+            const double r = random.Range(3, 5.5);
             const double local =
                 std::clamp(0.82 + 0.3 * (lx * Sun.X + ly * Sun.Y + lz * Sun.Z), 0.5, 1.1);
-            const double tint = random.Range(-0.04, 0.04);
-            const TColor leafColor{0.20 + tint + 0.05 * clumpLight, 0.40 + tint * 1.5,
-                                   0.11 + tint * 0.5};
+            const double tint = random.Range(-0.05, 0.05);
+            const double sunny = random.Unit() < 0.15 ? 0.06 : 0;
+            const TColor leafColor{0.19 + tint + sunny + 0.05 * clumpLight,
+                                   0.40 + tint * 1.5 + sunny, 0.10 + tint * 0.5};
             canvas.Add({clump.X + lx * (clump.R - r * 0.5), clump.Y + ly * (clump.R - r * 0.5),
                         clump.Z + lz * (clump.R - r * 0.5), r, r, r, leafColor, 0.03,
                         clumpLight * local});
@@ -200,7 +202,7 @@ std::vector<TRgb> GenerateTree(uint64_t seed) {
 std::vector<TRgb> GenerateUnit(uint64_t seed, int phase) {
     (void)seed; // the beetle is the same in every world; only its colours could vary
     TCanvas canvas;
-    const double bob = phase == 0 ? 0 : -4;
+    const double bob = phase == 0 ? 0 : -5;
     const TColor leg{0.22, 0.16, 0.12}, shell{0.82, 0.17, 0.09}, head{0.13, 0.11, 0.10};
     const TColor eye{0.95, 0.92, 0.84}, pupil{0.05, 0.05, 0.06}, spot{0.92, 0.90, 0.82};
 
@@ -214,16 +216,16 @@ std::vector<TRgb> GenerateUnit(uint64_t seed, int phase) {
                                     {-1, 88, -14, 48, 60, -16, 0}, {1, 88, -14, 48, 60, -16, 1}};
     for (const TLeg& l : Legs) {
         const bool lifted = l.Tripod != phase;
-        const double footY = lifted ? 108 : 125;
-        const double footX = lifted ? l.FootX - 8 : l.FootX;
-        const double kneeY = (lifted ? 60 : 68) + bob;
+        const double footY = lifted ? 98 : 125;
+        const double footX = lifted ? l.FootX + 8 : l.FootX;
+        const double kneeY = (lifted ? 60 : 76) + bob;
         const TLightDir attach{64 + l.Side * 24, l.AttachY + bob, l.AttachZ};
         const TLightDir knee{64 + l.Side * l.KneeX, kneeY, l.AttachZ};
         const TLightDir foot{64 + l.Side * footX, footY, l.FootZ};
-        AddLimb(canvas, attach, {Mix(attach.X, knee.X, 0.5), kneeY - 2, l.AttachZ}, knee, 4, 3.2,
-                leg, 0.25, 0.9);
+        AddLimb(canvas, attach, {Mix(attach.X, knee.X, 0.5), kneeY - 2, l.AttachZ}, knee, 4.5, 3.6,
+                leg, 0.1, 0.9);
         AddLimb(canvas, knee, {Mix(knee.X, foot.X, 0.3), Mix(knee.Y, foot.Y, 0.4), l.FootZ}, foot,
-                3.2, 2.2, leg, 0.25, 0.9);
+                3.6, 2.4, leg, 0.1, 0.9);
     }
 
     // Shell, the plate behind the head, the head with eyes, antennae and jaws.

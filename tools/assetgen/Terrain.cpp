@@ -127,7 +127,7 @@ std::vector<double> GenerateHeightField(uint64_t seed) {
     const double low = sorted[MapCells / 100], high = sorted[MapCells - MapCells / 400];
     for (double& h : raw) {
         double t = std::clamp((h - low) / (high - low), 0.0, 1.0);
-        t = std::pow(t, 1.25);
+        t = std::pow(t, 1.05);
         // Lake floors: the lowest ground is pressed almost flat.
         const double lake = 0.1;
         if (t < lake)
@@ -160,9 +160,9 @@ std::vector<TRgb> ShadeColorMap(const std::vector<double>& field, uint64_t seed)
     const double lakeTop = LakeByte + 0.6;
 
     const TColor water{0.16, 0.28, 0.33}, shore{0.32, 0.42, 0.22};
-    const TColor grassLush{0.33, 0.52, 0.16}, grassSun{0.50, 0.58, 0.22};
+    const TColor grassLush{0.29, 0.49, 0.16}, grassSun{0.44, 0.54, 0.21};
     const TColor forest{0.11, 0.24, 0.09}, forestLight{0.20, 0.34, 0.12};
-    const TColor rock{0.46, 0.43, 0.39}, dryGrass{0.70, 0.63, 0.38}, earth{0.55, 0.43, 0.30};
+    const TColor rock{0.43, 0.40, 0.36}, dryGrass{0.62, 0.60, 0.36}, earth{0.55, 0.43, 0.30};
     const TColor skyLight{0.40, 0.45, 0.56}, sunLight{1.08, 0.98, 0.80};
 
     std::vector<TRgb> colors(MapCells);
@@ -198,7 +198,7 @@ std::vector<TRgb> ShadeColorMap(const std::vector<double>& field, uint64_t seed)
             const double wood = SmoothStep(0.02, 0.22, patches) * SmoothStep(35, 55, h) *
                                 (1 - SmoothStep(165, 195, h)) * (1 - SmoothStep(0.45, 0.7, slope));
             ground = Blend(ground, Blend(forest, forestLight, SmoothStep(-0.3, 0.6, detail)), wood);
-            const double steep = SmoothStep(0.42, 0.7, slope + 0.12 * detail);
+            const double steep = SmoothStep(0.72, 1.05, slope + 0.15 * detail);
             ground = Blend(ground, Scale(rock, 1 + 0.15 * detail), steep);
             ground = Blend(ground, shore, 1 - SmoothStep(lakeTop + 1, lakeTop + 12, h));
             if (h < lakeTop)
@@ -208,7 +208,7 @@ std::vector<TRgb> ShadeColorMap(const std::vector<double>& field, uint64_t seed)
             const double cavity = std::clamp(1 + (h - around[y * MapSize + x]) * 0.025, 0.7, 1.1);
             const double direct = std::max(0.0, nx * sunX + ny * sunY + nz * sunZ) * lit;
             const double sky = (0.55 + 0.45 * nz) * cavity;
-            const double texture = 1 + 0.09 * detail + 0.06 * grain;
+            const double texture = 1 + 0.1 * detail + 0.12 * grain;
             const TColor light{skyLight.R * sky + sunLight.R * direct,
                                skyLight.G * sky + sunLight.G * direct,
                                skyLight.B * sky + sunLight.B * direct};
