@@ -1,0 +1,49 @@
+// mirt-assets: writes the summer world (maps, sprites, sky, cursor) that mirt starts on.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "assetgen/AssetGen.h"
+#include "platform/Errors.h"
+
+int main(int argc, char** argv) {
+    uint64_t seed = mirt::DefaultWorldSeed;
+    std::string folder = ".";
+    std::string preview;
+    bool force = false;
+    CLI::App app{
+        "Writes a summer world for mirt: Summer/ColorMap.bmp, ZMap.bmp, Tree.bmp, U1.bmp,\n"
+        "U2.bmp, Sky.bmp and CursorCross.cur. The same seed always gives the same files;\n"
+        "the default seed gives the default world.",
+        "mirt-assets"};
+    app.add_option("--seed", seed, "Seed of the world")->capture_default_str();
+    app.add_option("-o,--out", folder, "Folder to write the world into (Summer/ is made there)")
+        ->capture_default_str();
+    app.add_flag("-f,--force", force,
+                 "Overwrite an existing world (also removes Summer/ColorMap.bmpnc, the blend "
+                 "cache of the old colour map)");
+    app.add_option("--preview", preview,
+                   "Write only an overview PNG of the world to this file, no world files");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        std::fprintf(stderr, "mirt-assets: %s (see mirt-assets --help)\n", error.what());
+        return 2;
+    }
+    try {
+        const mirt::TWorldPictures world = mirt::GenerateWorld(seed);
+        if (!preview.empty())
+            mirt::WritePreview(world, preview);
+        else
+            mirt::WriteWorld(world, folder, force);
+    } catch (const mirt::EPlatformError& error) {
+        std::fprintf(stderr, "mirt-assets: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+// The world generator: the default summer world's pictures, made from a seed, and their files.
+//
+// GenerateWorld builds every picture in memory; WriteWorld and WritePreview turn them into
+// the files that the program reads and an overview for people. The same seed always gives
+// the same bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mirt {
+
+// Chosen so that the player starts on a rise looking out over valleys and hills.
+constexpr uint64_t DefaultWorldSeed = 276;
+constexpr int MapSize = 256;       // height and colour map edge, in texels
+constexpr int PaletteColors = 128; // colour-map palette entries in use
+constexpr int SkyWidth = 640;
+constexpr int SkyHeight = 191;
+constexpr int SpriteSize = 128;
+constexpr int CursorSize = 32;
+// Height bytes below this lie in the ground haze (0.045 map units).
+constexpr int HazeTopByte = 92;
+
+struct TRgb {
+    uint8_t R, G, B;
+    bool operator==(const TRgb&) const = default;
+};
+
+struct TWorldPictures {
+    std::vector<uint8_t> HeightMap; // MapSize rows of MapSize bytes, row 0 at the top
+    std::vector<uint8_t> ColorMap;  // as HeightMap; every index below PaletteColors
+    std::array<TRgb, PaletteColors> Palette{};
+    std::vector<TRgb> Sky;           // SkyHeight rows of SkyWidth pixels
+    std::vector<TRgb> Tree;          // SpriteSize rows of SpriteSize pixels, black transparent
+    std::vector<TRgb> Unit1, Unit2;  // the actor's two animation phases, as Tree
+    std::vector<uint8_t> CursorFile; // a complete 32 × 32 .cur file
+};
+
+// The files of a world, relative to its folder, in the order they are written.
+const std::vector<std::string>& WorldFileNames();
+
+// Heights as floats in byte units (0..255) before rounding; the colour map is shaded from them.
+std::vector<double> GenerateHeightField(uint64_t seed);
+std::vector<uint8_t> RoundHeightField(const std::vector<double>& field);
+
+// The lit colour map in full colour, then reduced to the palette with libimagequant.
+std::vector<TRgb> ShadeColorMap(const std::vector<double>& field, uint64_t seed);
+void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world);
+
+std::vector<TRgb> GenerateSky(uint64_t seed);
+std::vector<TRgb> GenerateTree(uint64_t seed);
+// Phase 0 or 1 of the walking actor.
+std::vector<TRgb> GenerateUnit(uint64_t seed, int phase);
+std::vector<uint8_t> GenerateCursorFile();
+
+TWorldPictures GenerateWorld(uint64_t seed);
+
+// Writes every world file below folder (creating Summer/). Unless force is set it refuses,
+// writing nothing, when any of them exists. Removes Summer/ColorMap.bmpnc, the blend cache of
+// the colour map it replaces. Failures raise EPlatformError naming the file.
+void WriteWorld(const TWorldPictures& world, const std::filesystem::path& folder, bool force);
+
+// Writes a PNG overview: colour map, shaded height map, sky and the three sprites.
+void WritePreview(const TWorldPictures& world, const std::filesystem::path& file);
+
+// The packing of a sprite pixel as the program converts it; 0 means transparent.
+inline uint16_t PackRgb565(TRgb c) {
+    return static_cast<uint16_t>((c.R >> 3) << 11 | (c.G >> 2) << 5 | (c.B >> 3));
+}
+
+} // namespace mirt
