@@ -87,10 +87,10 @@ TEST(VirtualKeys, TranslatesTheKeysTheGameReadsAndMore) {
         SDL_Keycode Sdl;
         uint16_t Vk;
     } const cases[] = {
-        {SDLK_ESCAPE, 27}, {SDLK_LEFT, 37}, {SDLK_UP, 38},     {SDLK_RIGHT, 39},
-        {SDLK_DOWN, 40},   {SDLK_1, 49},    {SDLK_3, 51},      {SDLK_0, 48},
-        {SDLK_a, 65},      {SDLK_z, 90},    {SDLK_SPACE, 32},  {SDLK_RETURN, 13},
-        {SDLK_F1, 112},    {SDLK_F12, 123}, {SDLK_KP_5, 101},  {SDLK_LSHIFT, 16},
+        {SDLK_ESCAPE, 27}, {SDLK_LEFT, 37}, {SDLK_UP, 38},    {SDLK_RIGHT, 39},
+        {SDLK_DOWN, 40},   {SDLK_1, 49},    {SDLK_3, 51},     {SDLK_0, 48},
+        {SDLK_a, 65},      {SDLK_z, 90},    {SDLK_SPACE, 32}, {SDLK_RETURN, 13},
+        {SDLK_F1, 112},    {SDLK_F12, 123}, {SDLK_KP_5, 101}, {SDLK_LSHIFT, 16},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VirtualKeyFromSdl(c.Sdl), c.Vk) << SDL_GetKeyName(c.Sdl);

@@ -5,7 +5,9 @@
 
 namespace mirt {
 
-void TWaypoint::Init() { Active = 0; }
+void TWaypoint::Init() {
+    Active = 0;
+}
 
 void TWaypoint::SetTo(float x, float y) {
     if (x < 0.1f)
@@ -37,11 +39,17 @@ void TActor::Init(uint8_t kind, int32_t spriteIndex) {
     Target.Init();
 }
 
-void TActor::Accelerate() { Thrust = 0.0003f; }
+void TActor::Accelerate() {
+    Thrust = 0.0003f;
+}
 
-void TActor::Brake() { Thrust = -0.0002f; }
+void TActor::Brake() {
+    Thrust = -0.0002f;
+}
 
-void TActor::SetTurn(float v) { TurnInput = v; }
+void TActor::SetTurn(float v) {
+    TurnInput = v;
+}
 
 void TSprite::Init(const TSpriteImage* image, float size) {
     Active = 1;
@@ -49,7 +57,9 @@ void TSprite::Init(const TSpriteImage* image, float size) {
     Image = image;
 }
 
-void TSprite::Free() { Active = 0; }
+void TSprite::Free() {
+    Active = 0;
+}
 
 int32_t FindFreeActor() {
     for (int32_t i = 0; i < ActorSlots; ++i)

@@ -3,14 +3,24 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <numbers>
 
+#include "actors/Motion.h"
+#include "platform/Clock.h"
+#include "render/Frame.h"
 #include "world/World.h"
+#include "world/WorldSetup.h"
 
 namespace mirt {
 
 namespace {
 
 constexpr uint16_t VkEscape = 27;
+constexpr int VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
+constexpr int VkDigit1 = 49, VkDigit2 = 50, VkDigit3 = 51;
+constexpr int StepsPerTick = 3;
+const char* const CursorFile = "CursorCross.cur";
 
 } // namespace
 
@@ -21,7 +31,17 @@ void TForm1::SetCaption(const char* text) {
     Host.CaptionChanged(Caption);
 }
 
-void TForm1::FormCreate() {}
+void TForm1::FormCreate() {
+    try {
+        InitWorld();
+    } catch (const std::exception& error) {
+        // The window still opens, but the timer never runs on a half-built world.
+        SetupFailed = true;
+        Host.ShowError(error.what());
+        return;
+    }
+    Host.LoadCursorFile(CursorFile);
+}
 
 void TForm1::FormActivate() {
     HasActiveControl = false;
@@ -34,7 +54,9 @@ void TForm1::FormActivate() {
     std::memset(KeyState, 0, sizeof KeyState);
 }
 
-void TForm1::FormDeactivate() { Timer1.Enabled = false; }
+void TForm1::FormDeactivate() {
+    Timer1.Enabled = false;
+}
 
 void TForm1::FormKeyDown(uint16_t& key) {
     if (key == VkEscape) {
@@ -50,14 +72,85 @@ void TForm1::FormKeyUp(uint16_t& key) {
         KeyState[key] = 0;
 }
 
-void TForm1::FormMouseDown(int, int) {}
+void TForm1::FormMouseDown(int x, int y) {
+    // The client area is larger than the frame; outside it there is no depth to pick by.
+    if (x < 0 || y < 0 || x >= FrameWidth || y >= FrameHeight)
+        return;
+    const uint8_t code = DepthBuffer[y][x];
+    for (TActor& actor : Actors) {
+        if (!actor.Active || actor.SpriteIndex < 0)
+            continue;
+        const TSprite& s = Sprites[actor.SpriteIndex];
+        const int h = s.ScreenSize / 2;
+        if (s.ScreenX - h < x && s.ScreenY - h < y && s.ScreenX + h > x && s.ScreenY + h > y &&
+            s.Depth == code)
+            DestroyActor(actor);
+    }
+}
 
-void TForm1::Timer1Timer() {}
+void TForm1::Timer1Timer() {
+    StepWorld();
+    RenderFrame();
+    ++FrameCount;
+}
 
-void TForm1::Button2Click() { RenderFrame(); }
+void TForm1::StepWorld() {
+    if (KeyState[VkDigit1])
+        FieldOfView = static_cast<float>(std::numbers::pi / 2.2);
+    if (KeyState[VkDigit2])
+        FieldOfView = static_cast<float>(std::numbers::pi / 3);
+    if (KeyState[VkDigit3])
+        FieldOfView = static_cast<float>(std::numbers::pi / 6);
 
-void TForm1::Button3Click() { HasActiveControl = false; }
+    TActor& player = Actors[PlayerIndex];
+    for (int round = 0; round < StepsPerTick; ++round) {
+        if (KeyState[VkUp])
+            player.Accelerate();
+        if (KeyState[VkDown])
+            player.Brake();
+        if (KeyState[VkLeft])
+            player.SetTurn(0.015f);
+        if (KeyState[VkRight])
+            player.SetTurn(-0.015f);
+        StepActor(player);
+    }
+    CameraX = player.X;
+    CameraY = player.Y;
+    CameraZ = static_cast<float>(static_cast<double>(player.Z) + 0.004);
+    CameraHeading = player.Heading;
 
-void TForm1::RenderFrame() {}
+    int count = 0;
+    for (int i = 0; i < ActorSlots; ++i) {
+        if (!Actors[i].Active || i == PlayerIndex)
+            continue;
+        ++count;
+        for (int step = 0; step < StepsPerTick; ++step)
+            StepActor(Actors[i]);
+    }
+    std::snprintf(Button1.Caption, sizeof Button1.Caption, "%d", count);
+}
+
+void TForm1::Button2Click() {
+    RenderFrame();
+}
+
+void TForm1::Button3Click() {
+    HasActiveControl = false;
+}
+
+void TForm1::RenderFrame() {
+    ComputeProjectionScale();
+    const uint32_t start = GetTickCount();
+    RenderFrameBuffer();
+    const uint32_t elapsed = GetTickCount() - start;
+    std::snprintf(Caption, sizeof Caption, "%u ms per frame", elapsed);
+    Host.CaptionChanged(Caption);
+
+    if (FrameBitmap.Width() != FrameWidth || FrameBitmap.Height() != FrameHeight)
+        return; // no bitmap to show the frame in (a test that renders without the setup)
+    for (int r = 0; r < FrameHeight; ++r)
+        std::memcpy(FrameBitmap.ScanLine(r), FrameBuffer[r], sizeof FrameBuffer[r]);
+    Host.DrawFrame(FrameBitmap);
+}
 
 } // namespace mirt

@@ -52,6 +52,9 @@ public:
     void Button2Click();
     void Button3Click();
 
+    // The tick's simulation: field of view, the player's three steps, the camera, every other
+    // actor's three steps and Button1's count. Timer1Timer then renders and counts the tick.
+    void StepWorld();
     // Renders one frame, times it into the caption and shows it.
     void RenderFrame();
     void SetCaption(const char* text);

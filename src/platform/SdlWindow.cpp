@@ -1,6 +1,8 @@
 // SDL2 window: creation, event translation, placement, caption, cursor and presentation.
 #include "platform/SdlWindow.h"
 
+#include <cstdio>
+
 #include <SDL.h>
 
 #include "platform/Bitmap.h"
@@ -63,7 +65,9 @@ void TSdlWindow::Show() {
     Repaint();
 }
 
-uint64_t TSdlWindow::Ticks() { return SDL_GetTicks64(); }
+uint64_t TSdlWindow::Ticks() {
+    return SDL_GetTicks64();
+}
 
 bool TSdlWindow::WaitEvent(TWindowEvent& event, int timeoutMs) {
     SDL_Event e;
@@ -78,8 +82,8 @@ bool TSdlWindow::WaitEvent(TWindowEvent& event, int timeoutMs) {
             return true;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            event.Kind = e.type == SDL_KEYDOWN ? TWindowEvent::TKind::KeyDown
-                                               : TWindowEvent::TKind::KeyUp;
+            event.Kind =
+                e.type == SDL_KEYDOWN ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
             event.Key = VirtualKeyFromSdl(e.key.keysym.sym);
             if (event.Key != 0)
                 return true;
@@ -138,7 +142,9 @@ void TSdlWindow::PlaceWindow(int left, int top, int width, int height) {
     SDL_SetWindowPosition(Window, left + borderLeft, top + borderTop);
 }
 
-void TSdlWindow::CaptionChanged(const char* caption) { SDL_SetWindowTitle(Window, caption); }
+void TSdlWindow::CaptionChanged(const char* caption) {
+    SDL_SetWindowTitle(Window, caption);
+}
 
 void TSdlWindow::DrawFrame(const TBitmap& bitmap) {
     const auto* surface = static_cast<const SDL_Surface*>(bitmap.Surface());
@@ -167,6 +173,7 @@ bool TSdlWindow::LoadCursorFile(const char* path) {
 }
 
 void TSdlWindow::ShowError(const char* message) {
+    std::fprintf(stderr, "mirt: %s\n", message);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "MIRT", message, Window);
 }
 

@@ -35,6 +35,7 @@ uint8_t DepthBuffer[FrameHeight][FrameWidth];
 int32_t ColumnTop[FrameWidth];
 uint8_t ColumnColor[FrameWidth];
 int32_t ColumnFog[FrameWidth];
+TBitmap FrameBitmap;
 
 uint8_t KeyState[KeyCodes];
 
@@ -78,6 +79,7 @@ void ResetWorld() {
     std::memset(ColumnTop, 0, sizeof ColumnTop);
     std::memset(ColumnColor, 0, sizeof ColumnColor);
     std::memset(ColumnFog, 0, sizeof ColumnFog);
+    FrameBitmap = TBitmap();
     std::memset(KeyState, 0, sizeof KeyState);
     std::memset(Actors, 0, sizeof Actors);
     std::memset(Sprites, 0, sizeof Sprites);

@@ -1,0 +1,37 @@
+// Scripted keys and clicks for headless runs: which key events happen before which tick.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mirt {
+
+// A key held from tick From up to, not including, tick To.
+struct TScriptedKey {
+    uint16_t Key;
+    int From;
+    int To;
+};
+
+// A click at client position (X, Y) after tick Tick has run.
+struct TScriptedClick {
+    int Tick;
+    int X, Y;
+};
+
+// Parses "KEY@FROM-TO" and "KEY@T" entries separated by commas. KEY is Up, Down, Left,
+// Right, Esc, a digit, a letter or a virtual-key code in decimal. Throws std::invalid_argument
+// naming the first bad entry.
+std::vector<TScriptedKey> ParseKeyScript(const std::string& script);
+
+// Parses "T:X:Y"; throws std::invalid_argument naming the entry.
+TScriptedClick ParseClick(const std::string& entry);
+
+class TForm1;
+
+// The key events due before tick t, through the form's handlers: the releases first, then
+// the presses, each in script order.
+void ApplyScriptedKeys(TForm1& form, const std::vector<TScriptedKey>& keys, int tick);
+
+} // namespace mirt

@@ -1,0 +1,27 @@
+// The frame renderer: projection scale, clear, sky, the two terrain passes and the sprites.
+#pragma once
+
+namespace mirt {
+
+// ProjectionScale from FieldOfView: cot(FieldOfView / 2) * 320, stored as a float.
+void ComputeProjectionScale();
+
+// Renders the whole frame into FrameBuffer and DepthBuffer from the camera values:
+// BeginFrame, CastTerrain, DrawSprites. Allocates nothing.
+void RenderFrameBuffer();
+
+// The stages of a frame, apart for timing.
+// Clears FrameBuffer to the fog colour, draws the sky, resets DepthBuffer and ColumnTop.
+void BeginFrame();
+// The near pass of 4-pixel strips, then the far pass of 2-pixel strips.
+void CastTerrain();
+// Every active sprite, in slot order.
+void DrawSprites();
+
+// Copies SkyImage into rows 0..190 of FrameBuffer, scrolled by the heading.
+void DrawSky(float heading);
+
+// The sky column shown in frame column 0, in 0..639 for any heading.
+int SkyOffset(float heading);
+
+} // namespace mirt

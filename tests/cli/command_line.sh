@@ -1,0 +1,29 @@
+# The command line: help, version, refusals with status 2, and a failed setup with status 1.
+MIRT=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+"$MIRT" --help | grep -q -- "--headless" || fail "--help does not list --headless"
+"$MIRT" --version | grep -q "^mirt " || fail "--version"
+
+expect_status() {
+  local want=$1; shift
+  "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want"
+  [ "$(wc -l <"$work/err")" -le 1 ] || fail "'$*' wrote more than one line of error"
+}
+expect_status 2 "$MIRT" --frobnicate
+expect_status 2 "$MIRT" --headless --ticks -3
+expect_status 2 "$MIRT" --headless --keys "Up@9-2"
+grep -q "Up@9-2" "$work/err" || fail "the bad key entry is not named"
+expect_status 2 "$MIRT" --headless --click "1:2"
+expect_status 2 "$MIRT" --screenshot x.png
+
+# No world in this folder: the setup fails, names the file, and nothing is written.
+cd "$work"
+expect_status 1 "$MIRT" --headless --ticks 1 --screenshot shot.png
+grep -q "ColorMap.bmp" "$work/err" || fail "the missing file is not named: $(cat "$work/err")"
+[ ! -e shot.png ] || fail "a screenshot was written after a failed setup"
+echo PASS
