@@ -19,7 +19,9 @@ std::atomic<long> Allocations{0};
 
 } // namespace
 
-// Counts every heap allocation of the test binary while counting is switched on.
+// Counts every heap allocation of the test binary while counting is switched on. GCC cannot
+// see that these replace the global pair, and would warn that free() meets operator new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     if (CountAllocations)
         ++Allocations;
