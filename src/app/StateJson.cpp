@@ -43,6 +43,18 @@ public:
         PendingComma = true;
     }
     void Null() { Raw("null"); }
+    void FloatField(const char* name, float value) {
+        Key(name);
+        Float(value);
+    }
+    void IntegerField(const char* name, long long value) {
+        Key(name);
+        Integer(value);
+    }
+    void StringField(const char* name, const char* value) {
+        Key(name);
+        String(value);
+    }
     void Open(char bracket) {
         Separate();
         Text += bracket;
@@ -82,41 +94,41 @@ const char* ImageName(const TSpriteImage* image) {
 
 void WriteActor(TJsonWriter& json, int slot, const TActor& actor) {
     json.Open('{');
-    json.Key("Slot"), json.Integer(slot);
-    json.Key("Active"), json.Integer(actor.Active);
-    json.Key("SpriteIndex"), json.Integer(actor.SpriteIndex);
-    json.Key("X"), json.Float(actor.X);
-    json.Key("Y"), json.Float(actor.Y);
-    json.Key("Z"), json.Float(actor.Z);
-    json.Key("ClimbRate"), json.Float(actor.ClimbRate);
-    json.Key("Heading"), json.Float(actor.Heading);
-    json.Key("TurnRate"), json.Float(actor.TurnRate);
-    json.Key("TurnInput"), json.Float(actor.TurnInput);
-    json.Key("Speed"), json.Float(actor.Speed);
-    json.Key("Thrust"), json.Float(actor.Thrust);
-    json.Key("Bounced"), json.Integer(actor.Bounced);
-    json.Key("Kind"), json.Integer(actor.Kind);
+    json.IntegerField("Slot", slot);
+    json.IntegerField("Active", actor.Active);
+    json.IntegerField("SpriteIndex", actor.SpriteIndex);
+    json.FloatField("X", actor.X);
+    json.FloatField("Y", actor.Y);
+    json.FloatField("Z", actor.Z);
+    json.FloatField("ClimbRate", actor.ClimbRate);
+    json.FloatField("Heading", actor.Heading);
+    json.FloatField("TurnRate", actor.TurnRate);
+    json.FloatField("TurnInput", actor.TurnInput);
+    json.FloatField("Speed", actor.Speed);
+    json.FloatField("Thrust", actor.Thrust);
+    json.IntegerField("Bounced", actor.Bounced);
+    json.IntegerField("Kind", actor.Kind);
     json.Key("Target");
     json.Open('{');
-    json.Key("X"), json.Float(actor.Target.X);
-    json.Key("Y"), json.Float(actor.Target.Y);
-    json.Key("Active"), json.Integer(actor.Target.Active);
+    json.FloatField("X", actor.Target.X);
+    json.FloatField("Y", actor.Target.Y);
+    json.IntegerField("Active", actor.Target.Active);
     json.Close('}');
     json.Close('}');
 }
 
 void WriteSprite(TJsonWriter& json, int slot, const TSprite& sprite) {
     json.Open('{');
-    json.Key("Slot"), json.Integer(slot);
-    json.Key("Active"), json.Integer(sprite.Active);
-    json.Key("X"), json.Float(sprite.X);
-    json.Key("Y"), json.Float(sprite.Y);
-    json.Key("Z"), json.Float(sprite.Z);
-    json.Key("Size"), json.Float(sprite.Size);
-    json.Key("ScreenX"), json.Integer(sprite.ScreenX);
-    json.Key("ScreenY"), json.Integer(sprite.ScreenY);
-    json.Key("ScreenSize"), json.Integer(sprite.ScreenSize);
-    json.Key("Depth"), json.Integer(sprite.Depth);
+    json.IntegerField("Slot", slot);
+    json.IntegerField("Active", sprite.Active);
+    json.FloatField("X", sprite.X);
+    json.FloatField("Y", sprite.Y);
+    json.FloatField("Z", sprite.Z);
+    json.FloatField("Size", sprite.Size);
+    json.IntegerField("ScreenX", sprite.ScreenX);
+    json.IntegerField("ScreenY", sprite.ScreenY);
+    json.IntegerField("ScreenSize", sprite.ScreenSize);
+    json.IntegerField("Depth", sprite.Depth);
     json.Key("Image");
     if (const char* name = ImageName(sprite.Image))
         json.String(name);
@@ -130,17 +142,17 @@ void WriteSprite(TJsonWriter& json, int slot, const TSprite& sprite) {
 std::string WorldStateJson(const TForm1& form) {
     TJsonWriter json;
     json.Open('{');
-    json.Key("FrameCount"), json.Integer(FrameCount);
-    json.Key("FieldOfView"), json.Float(FieldOfView);
-    json.Key("CameraX"), json.Float(CameraX);
-    json.Key("CameraY"), json.Float(CameraY);
-    json.Key("CameraZ"), json.Float(CameraZ);
-    json.Key("CameraHeading"), json.Float(CameraHeading);
-    json.Key("ProjectionScale"), json.Float(ProjectionScale);
-    json.Key("RandomState"), json.Integer(RandomState);
-    json.Key("PlayerIndex"), json.Integer(PlayerIndex);
-    json.Key("Caption"), json.String(form.Caption);
-    json.Key("Button1Caption"), json.String(form.Button1.Caption);
+    json.IntegerField("FrameCount", FrameCount);
+    json.FloatField("FieldOfView", FieldOfView);
+    json.FloatField("CameraX", CameraX);
+    json.FloatField("CameraY", CameraY);
+    json.FloatField("CameraZ", CameraZ);
+    json.FloatField("CameraHeading", CameraHeading);
+    json.FloatField("ProjectionScale", ProjectionScale);
+    json.IntegerField("RandomState", RandomState);
+    json.IntegerField("PlayerIndex", PlayerIndex);
+    json.StringField("Caption", form.Caption);
+    json.StringField("Button1Caption", form.Button1.Caption);
     json.Key("Actors");
     json.Open('[');
     for (int i = 0; i < ActorSlots; ++i)
