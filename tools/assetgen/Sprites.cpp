@@ -102,13 +102,13 @@ private:
         // Half-vector of the sun and the viewer (0, 0, 1).
         const double hx = Sun.X, hy = Sun.Y, hz = Sun.Z + 1;
         const double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-        const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 30);
+        const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 30);
         TColor base = ball.Color;
         if (ball.Spots)
             base = ShellPattern(ball, dx, dy, dz);
         const double light = ball.Light * (0.32 + 0.85 * diffuse);
-        return {base.R * light * 1.05 + ball.Shine * spec, base.G * light + ball.Shine * spec,
-                base.B * light * 0.92 + ball.Shine * spec * 0.95};
+        return {base.R * light * 1.05 + ball.Shine * specular, base.G * light + ball.Shine * specular,
+                base.B * light * 0.92 + ball.Shine * specular * 0.95};
     }
 
     // Dark spots and a seam down the middle of the shell, in the ball's own unit coordinates.
