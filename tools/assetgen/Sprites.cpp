@@ -107,7 +107,8 @@ private:
         if (ball.Spots)
             base = ShellPattern(ball, dx, dy, dz);
         const double light = ball.Light * (0.32 + 0.85 * diffuse);
-        return {base.R * light * 1.05 + ball.Shine * specular, base.G * light + ball.Shine * specular,
+        return {base.R * light * 1.05 + ball.Shine * specular,
+                base.G * light + ball.Shine * specular,
                 base.B * light * 0.92 + ball.Shine * specular * 0.95};
     }
 
