@@ -22,8 +22,9 @@ uint32_t Hash(uint32_t v) {
 }
 
 // Rolling periodic hills with a little grain, colours that follow height with some noise, and
-// colour tables whose entries all differ, so any wrong lookup changes the picture.
-void BuildHillyWorld() {
+// colour tables whose entries all differ, so any wrong lookup changes the picture. A larger gain
+// cuts the hills off at height byte 255, the highest terrain there can be.
+void BuildHillyWorld(double gain = 255) {
     ResetWorld();
     const double tau = 6.283185307179586;
     for (int r = 0; r < MapSize; ++r)
@@ -33,7 +34,7 @@ void BuildHillyWorld() {
             const double h = 0.5 + 0.25 * std::sin(tau * 3 * u) * std::cos(tau * 2 * v) +
                              0.15 * std::sin(tau * (7 * u + 5 * v)) +
                              0.05 * ((Hash(r * 256 + c) & 255) / 255.0 - 0.5);
-            const int height = static_cast<int>(h * 255);
+            const int height = static_cast<int>(h * gain);
             HeightMap[r][c] = static_cast<uint8_t>(height < 0 ? 0 : (height > 255 ? 255 : height));
             ColorMap[r][c] =
                 static_cast<uint8_t>((HeightMap[r][c] / 2 + (Hash(r ^ c << 8) & 7)) & 127);
@@ -136,6 +137,37 @@ TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {
         for (int x = 0; x < FrameWidth; ++x)
             drawn += ColumnTop[x] < FrameHeight;
         EXPECT_GT(drawn, 0);
+    }
+}
+
+// Random eyes, low and high, in every direction and with every field of view: the fast caster
+// ends strips early once nothing can show any more, and takes shortcuts on unfogged strips.
+TEST(CastColumn, MatchesThePlainCasterFromRandomCameras) {
+    BuildHillyWorld(400);
+    const float fieldsOfView[][2] = {{1.5707964f, 320.0f},
+                                     {1.4279966f, 369.29968f},
+                                     {1.0471976f, 554.25623f},
+                                     {0.5235988f, 1194.2562f}};
+    uint32_t seed = 1;
+    const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
+    for (int view = 0; view < 40; ++view) {
+        CameraX = static_cast<float>(next() * 1.4 - 0.2);
+        CameraY = static_cast<float>(next() * 1.4 - 0.2);
+        CameraZ =
+            static_cast<float>(SampleHeight(CameraX, CameraY) + 0.001 + next() * next() * 0.2);
+        CameraHeading = static_cast<float>(next() * 20.0 - 10.0);
+        FieldOfView = fieldsOfView[view % 4][0];
+        ProjectionScale = fieldsOfView[view % 4][1];
+        SCOPED_TRACE(testing::Message() << "view " << view);
+        std::memset(ColumnColor, 0, sizeof ColumnColor);
+        std::memset(ColumnFog, 0, sizeof ColumnFog);
+        CastPasses(CastColumnPlain);
+        TakeSnapshot(PlainResult);
+        std::memset(ColumnColor, 0, sizeof ColumnColor);
+        std::memset(ColumnFog, 0, sizeof ColumnFog);
+        CastPasses(CastColumn);
+        TakeSnapshot(FastResult);
+        ASSERT_EQ(std::memcmp(&FastResult, &PlainResult, sizeof PlainResult), 0);
     }
 }
 

@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t LastSample = DistanceSamples - 1;
 constexpr double FarthestDistance = 0.9;
 constexpr double DenseSkipDistance = 0.07;
+// No height byte exceeds 255, so no terrain stands above this anywhere on any map.
+constexpr double HighestTerrain = 255.0 / 2048.0;
 
 // Nearest integer, halves to even, as std::lrint does in the default rounding mode; the SSE2
 // conversion rounds by that same mode, inline. |v| stays far below 2^31 for any projected row.
@@ -83,20 +85,36 @@ inline void FillStrip(int32_t column, int32_t top, int32_t row, uint8_t prevColo
     const int32_t n = top - row;
     const uint32_t stepC = 2097152u / static_cast<uint32_t>(n) - 1u;
     uint32_t posC = stepC;
-    const int32_t stepF = (fog - prevFog) * 65536 / n;
-    int32_t posF = prevFog * 65536;
     const uint16_t* blend = BlendColor16[prevColour][colour];
     const typename TStripWord<W>::TCodes codes = Repeat8<W>(depth);
     uint16_t* out = &FrameBuffer[top - 1][column];
     uint8_t* code = &DepthBuffer[top - 1][column];
-    for (int32_t k = 0; k < n; ++k) {
-        const typename TStripWord<W>::TPixels pixels =
-            Repeat16<W>(FogTable[posF >> 16][blend[posC >> 16]]);
+    const auto store = [&](uint16_t pixel) {
+        const typename TStripWord<W>::TPixels pixels = Repeat16<W>(pixel);
         std::memcpy(out, &pixels, sizeof pixels);
         std::memcpy(code, &codes, sizeof codes);
         out -= FrameWidth;
         code -= FrameWidth;
         posC += stepC;
+    };
+    // Most strips keep one fog level from bottom to top (the fog step is then 0, as any
+    // difference of levels times 65536 exceeds the row count), and near ones have none at all:
+    // level 0 is the identity, so the clear strips skip the fog lookup.
+    if (fog == prevFog) {
+        const uint16_t* fogged = FogTable[fog];
+        if (fog == 0) {
+            for (int32_t k = 0; k < n; ++k)
+                store(blend[posC >> 16]);
+        } else {
+            for (int32_t k = 0; k < n; ++k)
+                store(fogged[blend[posC >> 16]]);
+        }
+        return;
+    }
+    const int32_t stepF = (fog - prevFog) * 65536 / n;
+    int32_t posF = prevFog * 65536;
+    for (int32_t k = 0; k < n; ++k) {
+        store(FogTable[posF >> 16][blend[posC >> 16]]);
         posF += stepF;
     }
 }
@@ -147,6 +165,14 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
             i += d <= DenseSkipDistance ? 2 : 1;
             resample = true;
             std::memset(&ColumnColor[Column], 0, W);
+            // Farther samples of the highest possible terrain project no higher than this one
+            // (and terrain at or below the eye never above the horizon). Once even that is
+            // hidden, every later sample is too: they would only be skipped, so stop here.
+            const double highest = (HighestTerrain - eye) * scale / static_cast<double>(d) * factor;
+            const int32_t highestRow =
+                highest > 0.0 ? HorizonRow - RoundHalfEven(highest) : HorizonRow;
+            if (highestRow >= top)
+                break;
         } else if (resample) {
             resample = false;
             d = Distances[i - 2];
