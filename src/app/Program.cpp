@@ -97,7 +97,10 @@ int RunProgram(int argc, char** argv) {
     app.add_option("--click", options.Clicks,
                    "Headless: T:X:Y clicks at (X, Y) after tick T (repeatable)");
     app.add_flag("--bench", options.Bench,
-                 "Time the world setup and a scripted flight over the default world, headless");
+                 "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
+                 "and a scripted flight of 400 ticks, headless");
+    app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
+               "removes the creatures under the pointer, Esc quits.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
