@@ -1,4 +1,4 @@
-// Event handlers of the main window: activation, keys, the hidden buttons.
+// Event handlers of the main window: setup, activation, keys, the frame tick and picking.
 #include "app/Form1.h"
 
 #include <cstdio>
@@ -25,11 +25,6 @@ const char* const CursorFile = "CursorCross.cur";
 } // namespace
 
 TForm1::TForm1(TFormHost& host) : Host(host) {}
-
-void TForm1::SetCaption(const char* text) {
-    std::snprintf(Caption, sizeof Caption, "%s", text);
-    Host.CaptionChanged(Caption);
-}
 
 void TForm1::FormCreate() {
     try {

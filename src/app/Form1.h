@@ -57,7 +57,6 @@ public:
     void StepWorld();
     // Renders one frame, times it into the caption and shows it.
     void RenderFrame();
-    void SetCaption(const char* text);
 
 private:
     TFormHost& Host;
