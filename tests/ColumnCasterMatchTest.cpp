@@ -102,6 +102,20 @@ void TakeSnapshot(TSnapshot& s) {
 TSnapshot PlainResult;
 TSnapshot FastResult;
 
+// Both passes of one frame from the current camera, once with each caster, from the same
+// column state (the far pass reads what the near pass left, and that carries over frames).
+bool FastMatchesPlain() {
+    std::memset(ColumnColor, 0, sizeof ColumnColor);
+    std::memset(ColumnFog, 0, sizeof ColumnFog);
+    CastPasses(CastColumnPlain);
+    TakeSnapshot(PlainResult);
+    std::memset(ColumnColor, 0, sizeof ColumnColor);
+    std::memset(ColumnFog, 0, sizeof ColumnFog);
+    CastPasses(CastColumn);
+    TakeSnapshot(FastResult);
+    return std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) == 0;
+}
+
 TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {
     BuildHillyWorld();
     struct TView {
@@ -122,16 +136,7 @@ TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {
         CameraHeading = v.Heading;
         FieldOfView = v.Fov;
         ProjectionScale = v.Scale;
-        // The far pass reads what the near pass left, and the column state carries over frames.
-        std::memset(ColumnColor, 0, sizeof ColumnColor);
-        std::memset(ColumnFog, 0, sizeof ColumnFog);
-        CastPasses(CastColumnPlain);
-        TakeSnapshot(PlainResult);
-        std::memset(ColumnColor, 0, sizeof ColumnColor);
-        std::memset(ColumnFog, 0, sizeof ColumnFog);
-        CastPasses(CastColumn);
-        TakeSnapshot(FastResult);
-        EXPECT_EQ(std::memcmp(&FastResult, &PlainResult, sizeof PlainResult), 0);
+        EXPECT_TRUE(FastMatchesPlain());
         // Something was drawn, and something was hidden.
         int drawn = 0;
         for (int x = 0; x < FrameWidth; ++x)
@@ -159,15 +164,7 @@ TEST(CastColumn, MatchesThePlainCasterFromRandomCameras) {
         FieldOfView = fieldsOfView[view % 4][0];
         ProjectionScale = fieldsOfView[view % 4][1];
         SCOPED_TRACE(testing::Message() << "view " << view);
-        std::memset(ColumnColor, 0, sizeof ColumnColor);
-        std::memset(ColumnFog, 0, sizeof ColumnFog);
-        CastPasses(CastColumnPlain);
-        TakeSnapshot(PlainResult);
-        std::memset(ColumnColor, 0, sizeof ColumnColor);
-        std::memset(ColumnFog, 0, sizeof ColumnFog);
-        CastPasses(CastColumn);
-        TakeSnapshot(FastResult);
-        ASSERT_EQ(std::memcmp(&FastResult, &PlainResult, sizeof PlainResult), 0);
+        ASSERT_TRUE(FastMatchesPlain());
     }
 }
 
