@@ -1,9 +1,9 @@
 // Start-up cost of the colour tables: the blend search without a cache, and the fog table.
 #include <filesystem>
-#include <random>
 
 #include <benchmark/benchmark.h>
 
+#include "Palettes.h"
 #include "world/BlendTables.h"
 #include "world/FogTable.h"
 #include "world/World.h"
@@ -11,28 +11,9 @@
 namespace mirt {
 namespace {
 
-// A landscape palette: ramps of greens, browns and greys with a little noise, and some strays.
+// The blend tests' landscape palette: ramps of greens, browns and greys, and some strays.
 TPalette BenchPalette() {
-    std::mt19937 random(12);
-    TPalette palette;
-    for (int i = 0; i < PaletteSize; ++i) {
-        const int shade = 30 + (i % 32) * 7;
-        const uint8_t noise = static_cast<uint8_t>(random() % 16);
-        switch (i / 32) {
-        case 0:
-            palette[i] = {uint8_t(shade / 3 + noise), uint8_t(shade), uint8_t(shade / 4), 0};
-            break;
-        case 1:
-            palette[i] = {uint8_t(shade), uint8_t(shade * 3 / 4), uint8_t(shade / 2 + noise), 0};
-            break;
-        case 2:
-            palette[i] = {uint8_t(shade), uint8_t(shade), uint8_t(shade - noise), 0};
-            break;
-        default:
-            palette[i] = {uint8_t(random()), uint8_t(random()), uint8_t(random()), 0};
-        }
-    }
-    return palette;
+    return testing::LandscapePalette(12);
 }
 
 void BM_SearchBlendIndex(benchmark::State& state) {
