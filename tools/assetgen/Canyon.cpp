@@ -59,12 +59,12 @@ std::vector<double> CanyonHeightField(uint64_t seed) {
             bed[y * MapSize + x] = 1 - SmoothStep(0.015, 0.07, river);
             floor[y * MapSize + x] = FloorByte + 10 * TileFbm(u, v, 3, 3, 3, 0.5, swell);
         }
-    // The player starts on open floor with a clear view ahead (+Y) toward the mesas.
+    // The player starts on a mesa's edge with open floor ahead (+Y) and mesas beyond.
     for (int y = 0; y < MapSize; ++y)
         for (int x = 0; x < MapSize; ++x) {
             const double u = x / double(MapSize), v = y / double(MapSize);
-            rock[y * MapSize + x] -=
-                0.6 * Bump(u, v, 0.1, 0.2, 0.05) + 0.4 * Bump(u, v, 0.1, 0.3, 0.07);
+            rock[y * MapSize + x] +=
+                0.5 * Bump(u, v, 0.1, 0.17, 0.05) - 0.6 * Bump(u, v, 0.1, 0.32, 0.07);
         }
     const double base = Quantile(rock, 1 - MesaShare), top = Quantile(rock, 0.995);
     std::vector<double> field(MapCells);
@@ -109,10 +109,15 @@ std::vector<TRgb> ShadeCanyon(const std::vector<double>& field, uint64_t seed) {
         const double flat = 1 - SmoothStep(0.25, 0.6, slope);
         TColor ground = Blend(layer, Blend(dust, layer, 0.35 + 0.2 * n), flat);
         ground = Blend(ground, brush, flat * SmoothStep(0.2, 0.5, patches) * 0.6);
+        // Scattered bushes, one texel each, thicker where the brush is.
+        const bool bush = (HashLattice(t.X, t.Y, speckle ^ 0xB05Eu) & 1023) <
+                          static_cast<uint32_t>(30 + 60 * std::max(0.0, patches));
+        if (bush)
+            ground = Blend(ground, Scale(brush, 0.7), flat * 0.8);
         // The dry river beds: pale sand with a scatter of grey stones.
         const double inBed = 1 - SmoothStep(FloorByte - 26, FloorByte - 14, h);
         ground = Blend(ground, Blend(bed, stones, SmoothStep(0.1, 0.4, detail)), inBed);
-        return TGround{ground, 1 + 0.12 * detail + 0.12 * grain};
+        return TGround{ground, 1 + 0.18 * detail + 0.14 * grain};
     });
 }
 
