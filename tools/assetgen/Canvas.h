@@ -1,4 +1,4 @@
-// A small ray-free rasteriser of shaded ellipsoids on black, for the sprite pictures.
+// A small rasteriser of shaded ellipsoids on black, for the sprite pictures.
 //
 // Each picture is built from ellipsoids rasterised at 4 × 4 samples per pixel with a depth
 // test, lit by the same low sun as the terrain. A pixel is opaque when at least half of its

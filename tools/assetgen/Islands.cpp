@@ -59,9 +59,9 @@ std::vector<double> IslandsHeightField(uint64_t seed) {
             // A flat beach, then hills; the big islands get rugged volcanic peaks.
             const double crest = TileFbm(u, v, 6, 6, 3, 0.5, peaks, true);
             const double inland = std::max(0.0, e - 0.04) / 0.96;
-            const double rise = (1 - std::pow(1 - inland, 2.2)) * SmoothStep(0, 0.15, inland);
+            const double rise = (1 - std::pow(1 - inland, 2.2)) * SmoothStep(0, 0.45, inland);
             field[y * MapSize + x] =
-                SeaByte + 4 * SmoothStep(0, 0.04, e) + rise * (175 + 60 * crest);
+                SeaByte + 4 * SmoothStep(0, 0.04, e) + rise * (170 + 45 * crest);
         }
     return Soften(field);
 }
@@ -100,7 +100,7 @@ std::vector<TRgb> ShadeIslands(const std::vector<double>& field, uint64_t seed) 
         TColor ground = Blend(grass, grassSun, SmoothStep(-0.4, 0.5, n));
         const double wood = SmoothStep(-0.15, 0.15, patches) * (1 - SmoothStep(0.8, 1.1, slope));
         ground = Blend(ground, Blend(forest, forestLight, SmoothStep(-0.3, 0.6, detail)), wood);
-        const double steep = SmoothStep(0.9, 1.3, slope + 0.15 * detail);
+        const double steep = SmoothStep(1.5, 2.1, slope + 0.3 * detail);
         ground = Blend(ground, Scale(rock, 1 + 0.15 * detail), steep);
         const double beach = 1 - SmoothStep(SeaByte + 4, SeaByte + 9 + 3 * n, h);
         ground =
