@@ -16,9 +16,16 @@ constexpr TSunlight AlpineSun{0.5, -0.95, {0.36, 0.44, 0.62}, {1.10, 1.02, 0.90}
 
 } // namespace
 
-const TSkyLook AlpineSky{
-    0xA1B1CE5Eull, {34, 78, 166}, {88, 138, 212}, 0.55, {160, 166, 184}, {252, 251, 248},
-    0.12,          0.5,           {0, 0, 0},      0};
+const TSkyLook AlpineSky{.Salt = 0xA1B1CE5Eull,
+                         .Zenith = {34, 78, 166},
+                         .Upper = {88, 138, 212},
+                         .HorizonFog = 0.55,
+                         .CloudShade = {160, 166, 184},
+                         .CloudLit = {252, 251, 248},
+                         .CoverFrom = 0.12,
+                         .CoverTo = 0.5,
+                         .Glow = {0, 0, 0},
+                         .GlowAmount = 0};
 
 // The alpine longhorn: blue-grey with black marks.
 const TBeetleLook AlpineBeetle{{0.46, 0.58, 0.76}, {0.10, 0.12, 0.18}, {0.16, 0.19, 0.26},

@@ -31,9 +31,16 @@ double Terrace(double t, double riser) {
 
 } // namespace
 
-const TSkyLook CanyonSky{
-    0xCA7105ull, {50, 96, 170}, {128, 160, 200}, 0.5, {178, 150, 148}, {255, 234, 205},
-    0.3,         0.75,          {214, 156, 112}, 0.5};
+const TSkyLook CanyonSky{.Salt = 0xCA7105ull,
+                         .Zenith = {50, 96, 170},
+                         .Upper = {128, 160, 200},
+                         .HorizonFog = 0.5,
+                         .CloudShade = {178, 150, 148},
+                         .CloudLit = {255, 234, 205},
+                         .CoverFrom = 0.3,
+                         .CoverTo = 0.75,
+                         .Glow = {214, 156, 112},
+                         .GlowAmount = 0.5};
 
 // A black-and-ochre desert beetle.
 const TBeetleLook CanyonBeetle{{0.86, 0.60, 0.14}, {0.08, 0.07, 0.06}, {0.12, 0.10, 0.08},

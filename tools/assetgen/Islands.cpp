@@ -17,9 +17,16 @@ constexpr TSunlight IslandsSun{0.55, -0.95, {0.40, 0.47, 0.58}, {1.10, 1.02, 0.8
 
 } // namespace
 
-const TSkyLook IslandsSky{
-    0x15A1D5ull, {36, 104, 188}, {104, 168, 222}, 0.5, {176, 184, 198}, {255, 254, 250},
-    0.22,        0.55,           {0, 0, 0},       0};
+const TSkyLook IslandsSky{.Salt = 0x15A1D5ull,
+                          .Zenith = {36, 104, 188},
+                          .Upper = {104, 168, 222},
+                          .HorizonFog = 0.5,
+                          .CloudShade = {176, 184, 198},
+                          .CloudLit = {255, 254, 250},
+                          .CoverFrom = 0.22,
+                          .CoverTo = 0.55,
+                          .Glow = {0, 0, 0},
+                          .GlowAmount = 0};
 
 // A coral-red beetle with cream spots.
 const TBeetleLook IslandsBeetle{{0.94, 0.40, 0.16}, {0.16, 0.10, 0.08}, {0.30, 0.18, 0.12},

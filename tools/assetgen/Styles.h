@@ -23,9 +23,16 @@ struct TSkyLook {
     double GlowAmount;           // ...this strong (0: none)
 };
 
-constexpr TSkyLook SummerSky{
-    0x5CA1AB1Eull,   {58, 104, 176}, {98, 142, 204}, 0.6,       {168, 170, 182},
-    {250, 246, 238}, 0.05,           0.55,           {0, 0, 0}, 0};
+constexpr TSkyLook SummerSky{.Salt = 0x5CA1AB1Eull,
+                             .Zenith = {58, 104, 176},
+                             .Upper = {98, 142, 204},
+                             .HorizonFog = 0.6,
+                             .CloudShade = {168, 170, 182},
+                             .CloudLit = {250, 246, 238},
+                             .CoverFrom = 0.05,
+                             .CoverTo = 0.55,
+                             .Glow = {0, 0, 0},
+                             .GlowAmount = 0};
 
 extern const TSkyLook AlpineSky, IslandsSky, CanyonSky;
 
