@@ -168,7 +168,8 @@ TEST_P(StyleTest, FilesHaveTheFormsTheProgramReads) {
 TEST_P(StyleTest, HeightMapJoinsAtItsEdgesAndLeavesTheStartOpen) {
     const TWorldStyle style = GetParam();
     const char* name = WorldStyleName(style);
-    for (uint64_t seed : {DefaultWorldSeed, uint64_t{1}, uint64_t{77}}) {
+    // Seed 33 once left the islands' start at sea.
+    for (uint64_t seed : {DefaultWorldSeed, uint64_t{1}, uint64_t{33}, uint64_t{77}}) {
         const TWorldPictures world =
             seed == DefaultWorldSeed ? StyleWorld(style) : GenerateWorld(seed, style);
         const std::vector<uint8_t>& h = world.HeightMap;

@@ -71,13 +71,16 @@ std::vector<double> CanyonHeightField(uint64_t seed) {
         for (int x = 0; x < MapSize; ++x) {
             const double u = x / double(MapSize), v = y / double(MapSize);
             rock[y * MapSize + x] +=
-                0.5 * Bump(u, v, 0.1, 0.17, 0.05) - 0.6 * Bump(u, v, 0.1, 0.32, 0.07);
+                0.3 * Bump(u, v, 0.1, 0.17, 0.05) - 0.6 * Bump(u, v, 0.1, 0.32, 0.07);
         }
     const double base = Quantile(rock, 1 - MesaShare), top = Quantile(rock, 0.995);
     std::vector<double> field(MapCells);
     for (int i = 0; i < MapCells; ++i) {
-        // Just below the threshold the floor's talus; above it the terraces.
-        const double t = (rock[i] - base) / (top - base);
+        // Just below the threshold the floor's talus; above it the terraces. At the start no
+        // higher than the second tread, below the height the player is dropped from.
+        const double u = (i % MapSize) / double(MapSize), v = (i / MapSize) / double(MapSize);
+        const double cap = 0.3 + 3 * (1 - Bump(u, v, 0.1, 0.2, 0.05));
+        const double t = std::min((rock[i] - base) / (top - base), cap);
         const double mesa = t <= 0 ? 0 : Terrace(0.25 + 0.75 * t, 0.3);
         const double talus = SmoothStep(-0.12, 0, t) * 0.06;
         const double open = 1 - SmoothStep(-0.15, 0, t);

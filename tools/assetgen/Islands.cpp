@@ -54,6 +54,13 @@ std::vector<double> IslandsHeightField(uint64_t seed) {
                 0.6 * Bump(x / double(MapSize), y / double(MapSize), 0.1, 0.14, 0.06);
     // The coast where the given share of the map lies lower; 0 there rising to 1 at the top.
     const double coast = Quantile(raw, SeaShare), top = Quantile(raw, 0.998);
+    // Where the noise still left the start at sea, a round island rises there anyway.
+    for (int y = 0; y < MapSize; ++y)
+        for (int x = 0; x < MapSize; ++x) {
+            const double lift = Bump(x / double(MapSize), y / double(MapSize), 0.1, 0.15, 0.06);
+            double& r = raw[y * MapSize + x];
+            r = std::max(r, coast + 0.3 * (top - coast) * lift);
+        }
     std::vector<double> field(MapCells);
     for (int y = 0; y < MapSize; ++y)
         for (int x = 0; x < MapSize; ++x) {
