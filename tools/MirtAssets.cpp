@@ -1,4 +1,5 @@
-// mirt-assets: writes the summer world (maps, sprites, sky, cursor) that mirt starts on.
+// mirt-assets: writes a world (maps, sprites, sky, cursor) for mirt, by default the one it starts
+// on.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,12 +14,18 @@ int main(int argc, char** argv) {
     std::string folder = ".";
     std::string preview;
     bool force = false;
+    std::string styleName = "summer";
     CLI::App app{
-        "Writes a summer world for mirt: Summer/ColorMap.bmp, ZMap.bmp, Tree.bmp, U1.bmp,\n"
-        "U2.bmp, Sky.bmp and CursorCross.cur. The same seed always gives the same files;\n"
-        "the default seed gives the default world.",
+        "Writes a world for mirt: Summer/ColorMap.bmp, ZMap.bmp, Tree.bmp, U1.bmp, U2.bmp,\n"
+        "Sky.bmp and CursorCross.cur (the folder is Summer/ whatever the style). The same\n"
+        "seed and style always give the same files; the defaults give the default world.",
         "mirt-assets"};
     app.add_option("--seed", seed, "Seed of the world")->capture_default_str();
+    app.add_option("--style", styleName,
+                   "Landscape: summer (green hills and lakes), alpine (snow-capped ridges, green "
+                   "valleys), islands (a sea with islands and beaches), canyon (red mesas, "
+                   "terraces, dry river beds)")
+        ->capture_default_str();
     app.add_option("-o,--out", folder, "Folder to write the world into (Summer/ is made there)")
         ->capture_default_str();
     app.add_flag("-f,--force", force,
@@ -35,8 +42,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mirt-assets: %s (see mirt-assets --help)\n", error.what());
         return 2;
     }
+    mirt::TWorldStyle style = mirt::TWorldStyle::Summer;
+    if (!mirt::ParseWorldStyle(styleName, style)) {
+        std::fprintf(stderr,
+                     "mirt-assets: --style: unknown style '%s' (summer, alpine, islands or "
+                     "canyon)\n",
+                     styleName.c_str());
+        return 2;
+    }
     try {
-        const mirt::TWorldPictures world = mirt::GenerateWorld(seed);
+        const mirt::TWorldPictures world = mirt::GenerateWorld(seed, style);
         if (!preview.empty())
             mirt::WritePreview(world, preview);
         else

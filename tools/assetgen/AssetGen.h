@@ -1,4 +1,5 @@
-// The world generator: the default summer world's pictures, made from a seed, and their files.
+// The world generator: a world's pictures, made from a seed in one of the landscape styles,
+// and their files.
 //
 // GenerateWorld builds every picture in memory; WriteWorld and WritePreview turn them into
 // the files that the program reads and an overview for people. The same seed always gives
@@ -56,7 +57,15 @@ std::vector<TRgb> GenerateTree(uint64_t seed);
 std::vector<TRgb> GenerateUnit(uint64_t seed, int phase);
 std::vector<uint8_t> GenerateCursorFile();
 
-TWorldPictures GenerateWorld(uint64_t seed);
+// The landscape styles; Summer is the default world's.
+enum class TWorldStyle { Summer, Alpine, Islands, Canyon };
+constexpr int WorldStyleCount = 4;
+// The style names as the command line takes them, in TWorldStyle order.
+const char* WorldStyleName(TWorldStyle style);
+// False, leaving style as it was, when name is none of them.
+bool ParseWorldStyle(const std::string& name, TWorldStyle& style);
+
+TWorldPictures GenerateWorld(uint64_t seed, TWorldStyle style = TWorldStyle::Summer);
 
 // Writes every world file below folder (creating Summer/). Unless force is set it refuses,
 // writing nothing, when any of them exists. Removes Summer/ColorMap.bmpnc, the blend cache of

@@ -7,18 +7,11 @@
 
 #include "assetgen/AssetGen.h"
 #include "assetgen/Noise.h"
+#include "assetgen/Styles.h"
 
 namespace mirt {
 
 namespace {
-
-struct TColor {
-    double R, G, B;
-};
-
-TColor Blend(TColor a, TColor b, double t) {
-    return {Mix(a.R, b.R, t), Mix(a.G, b.G, t), Mix(a.B, b.B, t)};
-}
 
 // Adds up to one RGB565 step of noise before the program's conversion truncates, so the
 // gradient does not fall into bands; channel step is 8 for red and blue, 4 for green.
@@ -29,12 +22,16 @@ uint8_t Dithered(double value, double noise, int step) {
 } // namespace
 
 std::vector<TRgb> GenerateSky(uint64_t seed) {
-    TRandom random(seed ^ 0x5CA1AB1Eull);
+    return GenerateSky(seed, SummerSky);
+}
+
+std::vector<TRgb> GenerateSky(uint64_t seed, const TSkyLook& look) {
+    TRandom random(seed ^ look.Salt);
     const uint32_t cloudStream = static_cast<uint32_t>(random.Next());
     const uint32_t shapeStream = static_cast<uint32_t>(random.Next());
     const uint32_t grainStream = static_cast<uint32_t>(random.Next());
 
-    const TColor zenith{58, 104, 176}, upper{98, 142, 204}, fog{119, 113, 117};
+    const TColor zenith = look.Zenith, upper = look.Upper, fog{119, 113, 117};
     const int horizon = SkyHeight - 1;
     std::vector<TRgb> sky(SkyWidth * SkyHeight);
     for (int y = 0; y < SkyHeight; ++y) {
@@ -43,20 +40,23 @@ std::vector<TRgb> GenerateSky(uint64_t seed) {
         const double s = 1 - t;
         const double depth = 1 / (s + 0.18);
         TColor air = Blend(zenith, upper, SmoothStep(0, 0.75, t));
-        air = Blend(air, Blend(upper, fog, 0.6), SmoothStep(0.55, 0.95, t));
+        air = Blend(air, Blend(upper, fog, look.HorizonFog), SmoothStep(0.55, 0.95, t));
         for (int x = 0; x < SkyWidth; ++x) {
             const double u = x / double(SkyWidth);
             const double v = depth * 0.2;
             const double shape = TileFbm(u, v, 2, 8, 2, 0.5, shapeStream);
             const double density = TileFbm(u, v, 5, 32, 5, 0.55, cloudStream) + 0.35 * shape;
             const double above = TileFbm(u, v - 0.006, 5, 32, 5, 0.55, cloudStream) + 0.35 * shape;
-            const double cover = SmoothStep(0.05, 0.55, density) * SmoothStep(0.02, 0.3, s);
+            const double cover =
+                SmoothStep(look.CoverFrom, look.CoverTo, density) * SmoothStep(0.02, 0.3, s);
             // Cloud tops that thin out upward catch the sun; thick bellies stay grey.
             const double sunlit = SmoothStep(-0.12, 0.12, density - above);
             const TColor cloud =
-                Blend(TColor{168, 170, 182}, TColor{250, 246, 238},
+                Blend(look.CloudShade, look.CloudLit,
                       0.35 + 0.65 * sunlit * (1 - 0.3 * SmoothStep(0.4, 0.9, density)));
             TColor c = Blend(air, cloud, 0.92 * cover);
+            if (look.GlowAmount > 0)
+                c = Blend(c, look.Glow, look.GlowAmount * SmoothStep(0.6, 0.97, t));
             c = Blend(c, fog, std::pow(SmoothStep(0.7, 1.0, t), 1.5));
             TRgb& out = sky[y * SkyWidth + x];
             if (y == horizon) {

@@ -1,5 +1,4 @@
-// Building the whole world from a seed and writing its files: BMPs through SDL, the cursor
-// as raw bytes, and the PNG overview.
+// Writing a world's files: BMPs through SDL and the cursor as raw bytes.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -103,19 +102,6 @@ const std::vector<std::string>& WorldFileNames() {
         ColorMapName,    "Summer/ZMap.bmp", "Summer/Tree.bmp", "Summer/U1.bmp",
         "Summer/U2.bmp", "Summer/Sky.bmp",  "CursorCross.cur"};
     return Names;
-}
-
-TWorldPictures GenerateWorld(uint64_t seed) {
-    TWorldPictures world;
-    const std::vector<double> field = GenerateHeightField(seed);
-    world.HeightMap = RoundHeightField(field);
-    QuantizeColorMap(ShadeColorMap(field, seed), world);
-    world.Sky = GenerateSky(seed);
-    world.Tree = GenerateTree(seed);
-    world.Unit1 = GenerateUnit(seed, 0);
-    world.Unit2 = GenerateUnit(seed, 1);
-    world.CursorFile = GenerateCursorFile();
-    return world;
 }
 
 void WriteWorld(const TWorldPictures& world, const fs::path& folder, bool force) {
