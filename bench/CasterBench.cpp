@@ -107,16 +107,15 @@ void CastFrameStrips() {
     };
     const TPassSetup passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
     for (const TPassSetup& pass : passes) {
-        PassShift = pass.Shift;
         const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
-        LinearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
+        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
         for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
             const int32_t x = k << pass.Shift;
             const float rayAngle =
                 static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
             CastColumn(x, DistanceTable[k % DistanceRows], CameraX, CameraY, rayAngle,
-                       pass.StartIndex, pass.Limit);
-            LinearAngle = static_cast<float>(LinearAngle + static_cast<double>(angleStep));
+                       pass.StartIndex, pass.Limit, pass.Shift, linearAngle);
+            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
         }
     }
 }

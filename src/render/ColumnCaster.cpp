@@ -17,9 +17,6 @@
 
 namespace mirt {
 
-int32_t PassShift = 2;
-float LinearAngle = 0.0f;
-
 namespace {
 
 constexpr int32_t LastSample = DistanceSamples - 1;
@@ -121,7 +118,7 @@ inline void FillStrip(int32_t column, int32_t top, int32_t row, uint8_t prevColo
 
 template <int W>
 void CastStrip(int32_t Column, const float* Distances, float OriginX, float OriginY, float RayAngle,
-               int32_t StartIndex, float DistanceLimit) {
+               int32_t StartIndex, float DistanceLimit, float LinearAngle) {
     const float fishEye = static_cast<float>(
         1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));
     const double c = static_cast<float>(std::cos(static_cast<double>(RayAngle)));
@@ -203,11 +200,14 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
 } // namespace
 
 void CastColumn(int32_t Column, const float* Distances, float OriginX, float OriginY,
-                float RayAngle, int32_t StartIndex, float DistanceLimit) {
+                float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
+                float LinearAngle) {
     if (PassShift == 2)
-        CastStrip<4>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit);
+        CastStrip<4>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+                     LinearAngle);
     else
-        CastStrip<2>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit);
+        CastStrip<2>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+                     LinearAngle);
 }
 
 } // namespace mirt
