@@ -41,7 +41,7 @@ struct TPool {
     TBlockJob Job = nullptr;
     const void* Context = nullptr;
     int32_t Blocks = 0;
-    int32_t Waking = 0; // workers taking part in the current generation
+    int32_t Waking = 0; // workers that claim blocks in the current generation
 
     ~TPool() { Stop(); }
 
@@ -51,6 +51,8 @@ struct TPool {
             Job(Context, b);
     }
 
+    // Every started worker answers every generation, those not in use without claiming blocks,
+    // so none can lag behind into the next frame's Job and Waking.
     void WorkerLoop(int index) {
         uint32_t seen = 0;
         for (;;) {
@@ -58,9 +60,8 @@ struct TPool {
             seen = Generation.load(std::memory_order_acquire);
             if (Stopping.load(std::memory_order_acquire))
                 return;
-            if (index >= Waking)
-                continue; // not asked this frame
-            ClaimBlocks();
+            if (index < Waking)
+                ClaimBlocks();
             Finished.fetch_add(1, std::memory_order_release);
             Finished.notify_one();
         }
@@ -188,7 +189,7 @@ void RunTerrainBlocks(TBlockJob Job, const void* Context, int32_t Blocks) {
         Pool.Generation.fetch_add(1, std::memory_order_release);
         Pool.Generation.notify_all();
         Pool.ClaimBlocks();
-        for (int32_t done = Pool.Finished.load(std::memory_order_acquire); done < Pool.Waking;
+        for (int32_t done = Pool.Finished.load(std::memory_order_acquire); done < Pool.Started;
              done = Pool.Finished.load(std::memory_order_acquire))
             Pool.Finished.wait(done, std::memory_order_acquire);
         return;
