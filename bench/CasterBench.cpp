@@ -120,8 +120,11 @@ void CastFrameStrips() {
     }
 }
 
+// Argument 0: the scalar sampling path; 1: the batched one where the processor has it.
 void BM_CastFrameStrips(benchmark::State& state) {
     BuildWorld();
+    if (UseBatchedSampling(state.range(0) != 0) != (state.range(0) != 0))
+        state.SkipWithError("no batched sampling on this processor");
     // A camera riding over the terrain, turning through eight headings.
     const float positions[][2] = {{0.3f, 0.4f},  {0.55f, 0.2f},  {0.8f, 0.7f},  {0.1f, 0.9f},
                                   {0.45f, 0.5f}, {0.65f, 0.35f}, {0.2f, 0.15f}, {0.9f, 0.6f}};
@@ -138,7 +141,7 @@ void BM_CastFrameStrips(benchmark::State& state) {
         ++frame;
     }
 }
-BENCHMARK(BM_CastFrameStrips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CastFrameStrips)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace mirt

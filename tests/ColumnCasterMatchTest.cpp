@@ -61,18 +61,37 @@ void TakeSnapshot(TSnapshot& s) {
 TSnapshot PlainResult;
 TSnapshot FastResult;
 
-// Both passes of one frame from the current camera, once with each caster, from the same
-// column state (the far pass reads what the near pass left, and that carries over frames).
+// Both passes of one frame from the current camera, once with the plain caster and once with the
+// fast one on each sampling path this processor has (the scalar path on every one), from the
+// same column state (the far pass reads what the near pass left, and that carries over frames).
 bool FastMatchesPlain() {
     std::memset(ColumnColor, 0, sizeof ColumnColor);
     std::memset(ColumnFog, 0, sizeof ColumnFog);
     CastPasses(CastColumnPlain);
     TakeSnapshot(PlainResult);
-    std::memset(ColumnColor, 0, sizeof ColumnColor);
-    std::memset(ColumnFog, 0, sizeof ColumnFog);
-    CastPasses(CastColumn);
-    TakeSnapshot(FastResult);
-    return std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) == 0;
+    const bool batchedBefore = BatchedSamplingInUse();
+    bool match = true;
+    for (const bool batched : {false, true}) {
+        if (UseBatchedSampling(batched) != batched)
+            continue;
+        std::memset(ColumnColor, 0, sizeof ColumnColor);
+        std::memset(ColumnFog, 0, sizeof ColumnFog);
+        CastPasses(CastColumn);
+        TakeSnapshot(FastResult);
+        if (std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) != 0) {
+            ADD_FAILURE() << (batched ? "batched" : "scalar") << " sampling differs";
+            match = false;
+        }
+    }
+    UseBatchedSampling(batchedBefore);
+    return match;
+}
+
+TEST(CastColumn, BatchedSamplingIsInUseWhereTheProcessorHasIt) {
+    EXPECT_EQ(BatchedSamplingInUse(), BatchedSamplingAvailable());
+    EXPECT_FALSE(UseBatchedSampling(false));
+    EXPECT_FALSE(BatchedSamplingInUse());
+    EXPECT_EQ(UseBatchedSampling(true), BatchedSamplingAvailable());
 }
 
 TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {

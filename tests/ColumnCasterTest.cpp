@@ -92,9 +92,21 @@ void ExpectRows(int column, int width, std::initializer_list<TRowCheck> checks) 
     }
 }
 
-// Every strip case runs on the fast caster and on the plain one.
+// Every strip case runs on the fast caster (on the path this processor takes and on the scalar
+// path) and on the plain one.
 using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float, int32_t,
                          float);
+
+// The fast caster held to its scalar sampling path.
+void CastColumnScalar(int32_t column, const float* distances, float originX, float originY,
+                      float rayAngle, int32_t startIndex, float distanceLimit, int32_t passShift,
+                      float linearAngle) {
+    const bool batched = BatchedSamplingInUse();
+    UseBatchedSampling(false);
+    CastColumn(column, distances, originX, originY, rayAngle, startIndex, distanceLimit, passShift,
+               linearAngle);
+    UseBatchedSampling(batched);
+}
 
 // Casts near-pass strips (4 columns) with no fish-eye unless a case sets PassShift to 1.
 class CastStrip : public testing::TestWithParam<TCaster> {
@@ -107,7 +119,8 @@ protected:
     int32_t PassShift = 2;
 };
 
-INSTANTIATE_TEST_SUITE_P(FastAndPlain, CastStrip, testing::Values(&CastColumn, &CastColumnPlain));
+INSTANTIATE_TEST_SUITE_P(FastAndPlain, CastStrip,
+                         testing::Values(&CastColumn, &CastColumnScalar, &CastColumnPlain));
 
 TEST_P(CastStrip, FlatGroundFillsBottomUpWithBlendStepsAndDepthCodes) {
     PrepareFlatWorld();

@@ -92,7 +92,10 @@ TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
         CastFrame(true);
         Keep(Expected);
         for (const int threads : {1, 2, 3, 4}) {
-            SCOPED_TRACE(testing::Message() << "view " << view << ", " << threads << " threads");
+            // Both sampling paths where the processor has the batched one, alternately.
+            const bool batched = UseBatchedSampling((view + threads) % 2 == 0);
+            SCOPED_TRACE(testing::Message() << "view " << view << ", " << threads << " threads, "
+                                            << (batched ? "batched" : "scalar"));
             UseTerrainThreads(threads);
             ASSERT_EQ(TerrainThreads(), threads);
             CastFrame(false);
@@ -100,6 +103,7 @@ TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
             ASSERT_EQ(std::memcmp(&Actual, &Expected, sizeof Expected), 0);
         }
     }
+    UseBatchedSampling(true);
 }
 
 TEST_F(TerrainWorkerPool, StartingAgainOrStoppingKeepsTheCountTrue) {

@@ -19,6 +19,15 @@ void CastColumn(int32_t Column, const float* Distances, float OriginX, float Ori
                 float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
                 float LinearAngle);
 
+// Sampling path of CastColumn. Where the processor has AVX2, CastColumn samples four sample
+// indices of a ray at once (the batched path), else one at a time (the scalar path); both give the
+// same bits. Tests switch between them; switch only while no frame is being cast.
+bool BatchedSamplingAvailable();
+// Asks for the batched path (true) or the scalar path (false); returns whether the batched path
+// is now in use, which it can only be where it is available.
+bool UseBatchedSampling(bool batched);
+bool BatchedSamplingInUse();
+
 // The same strip, written plainly step by step, without the specialisations of CastColumn. Slower;
 // tests hold CastColumn to it bit for bit.
 void CastColumnPlain(int32_t Column, const float* Distances, float OriginX, float OriginY,
