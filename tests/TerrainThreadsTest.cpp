@@ -73,7 +73,9 @@ protected:
     void TearDown() override { StopTerrainWorkers(); }
 };
 
-TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
+// A few frames from random eyes on the hilly world: each cast with every thread count must give
+// the plain caster's frame.
+void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts) {
     BuildHillyWorld(400);
     const float fieldsOfView[][2] = {{1.5707964f, 320.0f},
                                      {1.4279966f, 369.29968f},
@@ -81,7 +83,7 @@ TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
                                      {0.5235988f, 1194.2562f}};
     uint32_t seed = 7;
     const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
-    for (int view = 0; view < 24; ++view) {
+    for (int view = 0; view < views; ++view) {
         CameraX = static_cast<float>(next() * 1.4 - 0.2);
         CameraY = static_cast<float>(next() * 1.4 - 0.2);
         CameraZ =
@@ -91,7 +93,7 @@ TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
         ProjectionScale = fieldsOfView[view % 4][1];
         CastFrame(true);
         Keep(Expected);
-        for (const int threads : {1, 2, 3, 4}) {
+        for (const int threads : threadCounts) {
             // Both sampling paths where the processor has the batched one, alternately.
             const bool batched = UseBatchedSampling((view + threads) % 2 == 0);
             SCOPED_TRACE(testing::Message() << "view " << view << ", " << threads << " threads, "
@@ -104,6 +106,19 @@ TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
         }
     }
     UseBatchedSampling(true);
+}
+
+TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
+    ExpectFramesMatch(24, {1, 2, 3, 4});
+}
+
+// A restarted pool starts its workers in the middle of the count of frames.
+TEST_F(TerrainWorkerPool, ARestartedPoolCastsThePlainCastersFrame) {
+    ExpectFramesMatch(2, {4});
+    for (const int threads : {2, 3, 2}) {
+        StartTerrainWorkers(threads);
+        ExpectFramesMatch(3, {threads});
+    }
 }
 
 TEST_F(TerrainWorkerPool, StartingAgainOrStoppingKeepsTheCountTrue) {

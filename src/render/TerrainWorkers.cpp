@@ -52,9 +52,9 @@ struct TPool {
     }
 
     // Every started worker answers every generation, those not in use without claiming blocks,
-    // so none can lag behind into the next frame's Job and Waking.
-    void WorkerLoop(int index) {
-        uint32_t seen = 0;
+    // so none can lag behind into the next frame's Job and Waking. `seen` is the generation at
+    // the worker's start: a restarted pool does not begin at 0.
+    void WorkerLoop(int index, uint32_t seen) {
         for (;;) {
             Generation.wait(seen, std::memory_order_acquire);
             seen = Generation.load(std::memory_order_acquire);
@@ -142,8 +142,9 @@ void StartTerrainWorkers(int threads) {
     Pool.Stop();
     UnpinCaller();
     const int workers = std::clamp(threads, 1, MaxTerrainThreads) - 1;
+    const uint32_t generation = Pool.Generation.load(std::memory_order_relaxed);
     for (int w = 0; w < workers; ++w) {
-        Pool.Workers[w] = std::thread([w] { Pool.WorkerLoop(w); });
+        Pool.Workers[w] = std::thread([w, generation] { Pool.WorkerLoop(w, generation); });
         Pool.Started = w + 1;
     }
     Pool.InUse = Pool.Started;
