@@ -2,7 +2,8 @@
 //
 // Results are bit for bit those of CastColumnPlain; only the shape of the work differs. The strip
 // width is a template constant, so the fill writes a strip row and the column state with one
-// store each, and the projection is rounded without a library call.
+// store each, and the projection is rounded without a library call. Where the processor has AVX2,
+// runs of visible samples are taken four sample indices at a time (SampleFour).
 #include "render/ColumnCaster.h"
 
 #include <cmath>
