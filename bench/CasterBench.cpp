@@ -107,22 +107,24 @@ void CastFrameStrips() {
     };
     const TPassSetup passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
     for (const TPassSetup& pass : passes) {
-        PassShift = pass.Shift;
         const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
-        LinearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
+        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
         for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
             const int32_t x = k << pass.Shift;
             const float rayAngle =
                 static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
             CastColumn(x, DistanceTable[k % DistanceRows], CameraX, CameraY, rayAngle,
-                       pass.StartIndex, pass.Limit);
-            LinearAngle = static_cast<float>(LinearAngle + static_cast<double>(angleStep));
+                       pass.StartIndex, pass.Limit, pass.Shift, linearAngle);
+            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
         }
     }
 }
 
+// Argument 0: the scalar sampling path; 1: the batched one where the processor has it.
 void BM_CastFrameStrips(benchmark::State& state) {
     BuildWorld();
+    if (UseBatchedSampling(state.range(0) != 0) != (state.range(0) != 0))
+        state.SkipWithError("no batched sampling on this processor");
     // A camera riding over the terrain, turning through eight headings.
     const float positions[][2] = {{0.3f, 0.4f},  {0.55f, 0.2f},  {0.8f, 0.7f},  {0.1f, 0.9f},
                                   {0.45f, 0.5f}, {0.65f, 0.35f}, {0.2f, 0.15f}, {0.9f, 0.6f}};
@@ -139,7 +141,7 @@ void BM_CastFrameStrips(benchmark::State& state) {
         ++frame;
     }
 }
-BENCHMARK(BM_CastFrameStrips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CastFrameStrips)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace mirt

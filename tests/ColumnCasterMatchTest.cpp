@@ -5,57 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "HillyWorld.h"
+
 #include "render/ColumnCaster.h"
-#include "render/DistanceTable.h"
 #include "terrain/Samplers.h"
 #include "world/World.h"
 
 namespace mirt {
 namespace {
 
-uint32_t Hash(uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    return v ^ (v >> 16);
-}
-
-// Rolling periodic hills with a little grain, colours that follow height with some noise, and
-// colour tables whose entries all differ, so any wrong lookup changes the picture. A larger gain
-// cuts the hills off at height byte 255, the highest terrain there can be.
-void BuildHillyWorld(double gain = 255) {
-    ResetWorld();
-    const double tau = 6.283185307179586;
-    for (int r = 0; r < MapSize; ++r)
-        for (int c = 0; c < MapSize; ++c) {
-            const double u = c / 256.0;
-            const double v = r / 256.0;
-            const double h = 0.5 + 0.25 * std::sin(tau * 3 * u) * std::cos(tau * 2 * v) +
-                             0.15 * std::sin(tau * (7 * u + 5 * v)) +
-                             0.05 * ((Hash(r * 256 + c) & 255) / 255.0 - 0.5);
-            const int height = static_cast<int>(h * gain);
-            HeightMap[r][c] = static_cast<uint8_t>(height < 0 ? 0 : (height > 255 ? 255 : height));
-            ColorMap[r][c] =
-                static_cast<uint8_t>((HeightMap[r][c] / 2 + (Hash(r ^ c << 8) & 7)) & 127);
-        }
-    for (int a = 0; a < PaletteSize; ++a)
-        for (int b = 0; b < PaletteSize; ++b)
-            for (int t = 0; t < BlendSteps; ++t) {
-                const uint32_t e = (a * 128u + b) * 32u + t;
-                BlendIndex[a][b][t] = static_cast<uint8_t>((a * (31 - t) + b * (t + 1)) / 32);
-                BlendColor16[a][b][t] = static_cast<uint16_t>(Hash(e));
-            }
-    for (int n = 0; n < FogLevels; ++n)
-        for (int c = 0; c < ColorCount; ++c)
-            FogTable[n][c] = static_cast<uint16_t>(n == 0 ? c : Hash(n * 65536u + c));
-    RandomState = 12;
-    for (int i = 0; i < 32; ++i)
-        UniformRandom();
-    BuildDistanceTable(UniformRandom);
-}
-
-using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float);
+using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float, int32_t,
+                         float);
 
 // The two passes as the frame renderer runs them, with the caster under test.
 void CastPasses(TCaster cast) {
@@ -69,15 +29,14 @@ void CastPasses(TCaster cast) {
         float Limit;
     } passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
     for (const auto& pass : passes) {
-        PassShift = pass.Shift;
         const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
-        LinearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
+        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
         for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
             const int32_t x = k << pass.Shift;
             const float ray = static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
             cast(x, DistanceTable[k % DistanceRows], CameraX, CameraY, ray, pass.StartIndex,
-                 pass.Limit);
-            LinearAngle = static_cast<float>(LinearAngle + static_cast<double>(angleStep));
+                 pass.Limit, pass.Shift, linearAngle);
+            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
         }
     }
 }
@@ -102,18 +61,37 @@ void TakeSnapshot(TSnapshot& s) {
 TSnapshot PlainResult;
 TSnapshot FastResult;
 
-// Both passes of one frame from the current camera, once with each caster, from the same
-// column state (the far pass reads what the near pass left, and that carries over frames).
+// Both passes of one frame from the current camera, once with the plain caster and once with the
+// fast one on each sampling path this processor has (the scalar path on every one), from the
+// same column state (the far pass reads what the near pass left, and that carries over frames).
 bool FastMatchesPlain() {
     std::memset(ColumnColor, 0, sizeof ColumnColor);
     std::memset(ColumnFog, 0, sizeof ColumnFog);
     CastPasses(CastColumnPlain);
     TakeSnapshot(PlainResult);
-    std::memset(ColumnColor, 0, sizeof ColumnColor);
-    std::memset(ColumnFog, 0, sizeof ColumnFog);
-    CastPasses(CastColumn);
-    TakeSnapshot(FastResult);
-    return std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) == 0;
+    const bool batchedBefore = BatchedSamplingInUse();
+    bool match = true;
+    for (const bool batched : {false, true}) {
+        if (UseBatchedSampling(batched) != batched)
+            continue;
+        std::memset(ColumnColor, 0, sizeof ColumnColor);
+        std::memset(ColumnFog, 0, sizeof ColumnFog);
+        CastPasses(CastColumn);
+        TakeSnapshot(FastResult);
+        if (std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) != 0) {
+            ADD_FAILURE() << (batched ? "batched" : "scalar") << " sampling differs";
+            match = false;
+        }
+    }
+    UseBatchedSampling(batchedBefore);
+    return match;
+}
+
+TEST(CastColumn, BatchedSamplingIsInUseWhereTheProcessorHasIt) {
+    EXPECT_EQ(BatchedSamplingInUse(), BatchedSamplingAvailable());
+    EXPECT_FALSE(UseBatchedSampling(false));
+    EXPECT_FALSE(BatchedSamplingInUse());
+    EXPECT_EQ(UseBatchedSampling(true), BatchedSamplingAvailable());
 }
 
 TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {

@@ -63,9 +63,7 @@ void PrepareFlatWorld() {
         top = FrameHeight;
     CameraZ = 17.0f / 256;
     CameraHeading = 0.0f;
-    LinearAngle = 0.0f;
     ProjectionScale = 64.0f;
-    PassShift = 2;
 }
 
 void SetTexel(int column, uint8_t height, uint8_t colour) {
@@ -94,18 +92,35 @@ void ExpectRows(int column, int width, std::initializer_list<TRowCheck> checks) 
     }
 }
 
-// Every strip case runs on the fast caster and on the plain one.
-using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float);
+// Every strip case runs on the fast caster (on the path this processor takes and on the scalar
+// path) and on the plain one.
+using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float, int32_t,
+                         float);
 
+// The fast caster held to its scalar sampling path.
+void CastColumnScalar(int32_t column, const float* distances, float originX, float originY,
+                      float rayAngle, int32_t startIndex, float distanceLimit, int32_t passShift,
+                      float linearAngle) {
+    const bool batched = BatchedSamplingInUse();
+    UseBatchedSampling(false);
+    CastColumn(column, distances, originX, originY, rayAngle, startIndex, distanceLimit, passShift,
+               linearAngle);
+    UseBatchedSampling(batched);
+}
+
+// Casts near-pass strips (4 columns) with no fish-eye unless a case sets PassShift to 1.
 class CastStrip : public testing::TestWithParam<TCaster> {
 protected:
     void Cast(int32_t column, const float* distances, float originX, float originY, float rayAngle,
               int32_t startIndex, float distanceLimit) {
-        GetParam()(column, distances, originX, originY, rayAngle, startIndex, distanceLimit);
+        GetParam()(column, distances, originX, originY, rayAngle, startIndex, distanceLimit,
+                   PassShift, 0.0f);
     }
+    int32_t PassShift = 2;
 };
 
-INSTANTIATE_TEST_SUITE_P(FastAndPlain, CastStrip, testing::Values(&CastColumn, &CastColumnPlain));
+INSTANTIATE_TEST_SUITE_P(FastAndPlain, CastStrip,
+                         testing::Values(&CastColumn, &CastColumnScalar, &CastColumnPlain));
 
 TEST_P(CastStrip, FlatGroundFillsBottomUpWithBlendStepsAndDepthCodes) {
     PrepareFlatWorld();
@@ -229,6 +244,7 @@ TEST_P(CastStrip, NearPassColourZeroMakesTheFarPassSampleAfresh) {
     for (const TCase& t : {TCase{0, 4}, TCase{2, 2}}) {
         SCOPED_TRACE(int{t.NearColour});
         PrepareFlatWorld();
+        PassShift = 2;
         for (int i = 0; i < DistanceSamples; ++i)
             ColorMap[MapRow][(SampleColumn(i)) & 255] = i < 3 ? t.NearColour : 4;
         const auto d = TexelSteps();

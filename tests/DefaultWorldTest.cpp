@@ -10,6 +10,7 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "render/TerrainWorkers.h"
 #include "world/World.h"
 
 namespace {
@@ -72,12 +73,18 @@ TEST_F(DefaultWorldTest, TicksAllocateNothing) {
     uint16_t up = 38, left = 37;
     Form.FormKeyDown(up);
     Form.FormKeyDown(left);
-    Allocations = 0;
-    CountAllocations = true;
-    for (int tick = 0; tick < 100; ++tick)
-        Form.Timer1Timer();
-    CountAllocations = false;
-    EXPECT_EQ(Allocations, 0);
+    // The terrain workers are started (and allocate) once, before the ticks.
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << threads << " terrain threads");
+        StartTerrainWorkers(threads);
+        Allocations = 0;
+        CountAllocations = true;
+        for (int tick = 0; tick < 50; ++tick)
+            Form.Timer1Timer();
+        CountAllocations = false;
+        StopTerrainWorkers();
+        EXPECT_EQ(Allocations, 0);
+    }
     EXPECT_EQ(FrameCount, 100);
     EXPECT_EQ(Host.FramesDrawn, 100);
 }

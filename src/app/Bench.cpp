@@ -1,11 +1,16 @@
 // The built-in benchmark. Times each stage of a tick apart: simulation, frame start (clear and
 // sky), terrain passes, sprites. Presentation is left out: headless there is nothing to show.
+// The flight runs with one terrain thread and with every started one, and each of those back to
+// back and with an idle gap before each tick, as the game has between its timer ticks: after a
+// gap the colour tables are partly out of the cache and a sleeping worker has to be woken.
 #include "app/Bench.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Form1.h"
@@ -13,6 +18,7 @@
 #include "app/InputScript.h"
 #include "platform/Bitmap.h"
 #include "render/Frame.h"
+#include "render/TerrainWorkers.h"
 #include "world/World.h"
 #include "world/WorldSetup.h"
 
@@ -34,14 +40,22 @@ struct TStage {
     const char* Name;
     std::vector<double> Samples;
 
-    void Print() {
-        std::sort(Samples.begin(), Samples.end());
-        const auto at = [this](double q) {
-            return Samples[static_cast<size_t>(q * static_cast<double>(Samples.size() - 1))];
-        };
-        std::printf("  %-12s min %8.1f  median %8.1f  p95 %8.1f  max %8.1f\n", Name,
-                    Samples.front(), at(0.5), at(0.95), Samples.back());
+    void Sort() { std::sort(Samples.begin(), Samples.end()); }
+    double At(double q) const {
+        return Samples[static_cast<size_t>(q * static_cast<double>(Samples.size() - 1))];
     }
+    void Print() {
+        Sort();
+        std::printf("  %-12s min %8.1f  median %8.1f  p95 %8.1f  max %8.1f\n", Name,
+                    Samples.front(), At(0.5), At(0.95), Samples.back());
+    }
+};
+
+struct TFlightConfig {
+    int Threads;
+    int GapMilliseconds;
+    std::string Name;
+    double FrameMedian = 0.0;
 };
 
 double TimeSetup() {
@@ -51,29 +65,18 @@ double TimeSetup() {
     return MicrosecondsSince(start) / 1000.0;
 }
 
-} // namespace
-
-int RunBench() {
-    try {
-        std::error_code ignored;
-        std::filesystem::remove(HostPath("Summer\\ColorMap.bmpnc"), ignored);
-        const double cold = TimeSetup();
-        const double warm = TimeSetup();
-        std::printf("World setup: %.1f ms without the blend cache, %.1f ms with it\n", cold, warm);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "mirt: %s\n", error.what());
-        return 1;
-    }
-
+// One flight from a fresh world; prints its stages and keeps the frame median.
+bool FlyBenchFlight(TFlightConfig& config) {
     THeadlessHost host;
     TForm1 form(host);
     ResetWorld();
     form.FormCreate();
     if (form.SetupFailed) {
         std::fprintf(stderr, "mirt: %s\n", host.LastError.c_str());
-        return 1;
+        return false;
     }
     form.FormActivate();
+    UseTerrainThreads(config.Threads);
     const std::vector<TScriptedKey> keys = ParseKeyScript(FlightScript);
     TStage simulation{"simulation", {}}, begin{"clear+sky", {}}, terrain{"terrain", {}},
         sprites{"sprites", {}}, frame{"frame", {}};
@@ -81,6 +84,8 @@ int RunBench() {
         stage->Samples.reserve(FlightTicks);
 
     for (int tick = 0; tick < FlightTicks; ++tick) {
+        if (config.GapMilliseconds > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(config.GapMilliseconds));
         ApplyScriptedKeys(form, keys, tick);
         TClock::time_point start = TClock::now();
         form.StepWorld();
@@ -99,9 +104,54 @@ int RunBench() {
         frame.Samples.push_back(MicrosecondsSince(frameStart));
         ++FrameCount;
     }
-    std::printf("Flight of %d ticks, microseconds per tick:\n", FlightTicks);
+    std::printf(
+        "Flight of %d ticks, %d terrain thread%s, %s, microseconds per tick:\n", FlightTicks,
+        config.Threads, config.Threads == 1 ? "" : "s",
+        config.GapMilliseconds > 0
+            ? ("an idle gap of " + std::to_string(config.GapMilliseconds) + " ms before each")
+                  .c_str()
+            : "back to back");
     for (TStage* stage : {&simulation, &begin, &terrain, &sprites, &frame})
         stage->Print();
+    config.FrameMedian = frame.At(0.5);
+    return true;
+}
+
+} // namespace
+
+int RunBench(int GapMilliseconds) {
+    try {
+        std::error_code ignored;
+        std::filesystem::remove(HostPath("Summer\\ColorMap.bmpnc"), ignored);
+        const double cold = TimeSetup();
+        const double warm = TimeSetup();
+        std::printf("World setup: %.1f ms without the blend cache, %.1f ms with it\n", cold, warm);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "mirt: %s\n", error.what());
+        return 1;
+    }
+
+    std::vector<TFlightConfig> configs;
+    const int threads = TerrainThreads();
+    for (const int gap : {0, GapMilliseconds})
+        for (const int n : {1, threads}) {
+            // One thread, or no gap, lists a configuration once.
+            const bool listed = std::any_of(configs.begin(), configs.end(), [&](const auto& c) {
+                return c.Threads == n && c.GapMilliseconds == gap;
+            });
+            if (listed)
+                continue;
+            std::string name = std::to_string(n) + (n == 1 ? "-thread" : "-threads");
+            if (gap > 0)
+                name += "-gap" + std::to_string(gap) + "ms";
+            configs.push_back({n, gap, name});
+        }
+    for (TFlightConfig& config : configs)
+        if (!FlyBenchFlight(config))
+            return 1;
+    UseTerrainThreads(threads);
+    for (const TFlightConfig& config : configs)
+        std::printf("frame %s: median %.1f us\n", config.Name.c_str(), config.FrameMedian);
     return 0;
 }
 

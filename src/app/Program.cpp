@@ -17,6 +17,7 @@
 #include "app/WindowedRun.h"
 #include "platform/Errors.h"
 #include "platform/PngFile.h"
+#include "render/TerrainWorkers.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -26,6 +27,8 @@ namespace {
 struct TOptions {
     bool Headless = false;
     bool Bench = false;
+    int BenchGap = 5;
+    int Threads = DefaultTerrainThreads();
     int Ticks = 100;
     std::string Screenshot;
     std::string State;
@@ -99,6 +102,15 @@ int RunProgram(int argc, char** argv) {
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
                  "and a scripted flight of 400 ticks, headless");
+    app.add_option("--bench-gap", options.BenchGap,
+                   "Bench: idle milliseconds before each tick of the gapped flights; 0 for none")
+        ->check(CLI::Range(0, 1000))
+        ->capture_default_str();
+    app.add_option("--threads", options.Threads,
+                   "Threads that cast the terrain (the frames are the same with any number);\n"
+                   "the default is 2 on a machine with two or more cores, 1 otherwise")
+        ->check(CLI::Range(1, MaxTerrainThreads))
+        ->capture_default_str();
     app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
                "removes the creatures under the pointer, Esc quits.");
     try {
@@ -131,8 +143,9 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "mirt: --screenshot, --state, --keys and --click need --headless\n");
         return 2;
     }
+    StartTerrainWorkers(options.Threads);
     if (options.Bench)
-        return RunBench();
+        return RunBench(options.BenchGap);
     if (options.Headless)
         return RunHeadless(options, keys, clicks);
     return RunWindowed();

@@ -2,7 +2,8 @@
 //
 // Results are bit for bit those of CastColumnPlain; only the shape of the work differs. The strip
 // width is a template constant, so the fill writes a strip row and the column state with one
-// store each, and the projection is rounded without a library call.
+// store each, and the projection is rounded without a library call. Where the processor has AVX2,
+// runs of visible samples are taken four sample indices at a time (SampleFour).
 #include "render/ColumnCaster.h"
 
 #include <cmath>
@@ -12,13 +13,19 @@
 #include <emmintrin.h>
 #endif
 
+// The batched sampler is x86 only and is compiled for AVX2 function by function, so the rest of
+// the program keeps the build's baseline instruction set; other targets have the scalar path.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define MIRT_BATCHED_SAMPLING 1
+#include <immintrin.h>
+#else
+#define MIRT_BATCHED_SAMPLING 0
+#endif
+
 #include "terrain/Samplers.h"
 #include "world/World.h"
 
 namespace mirt {
-
-int32_t PassShift = 2;
-float LinearAngle = 0.0f;
 
 namespace {
 
@@ -119,9 +126,170 @@ inline void FillStrip(int32_t column, int32_t top, int32_t row, uint8_t prevColo
     }
 }
 
-template <int W>
+// The ray of one strip, in the precision of its arithmetic.
+struct TRay {
+    double OriginX, OriginY;
+    double C, S; // direction, each rounded to a float
+    double Eye, Scale, Factor;
+};
+
+// Four consecutive samples of a ray, lane k for sample index First + k: everything the cast needs
+// of a sample before it knows whether the sample shows. Each lane holds exactly what the scalar
+// steps give for that index.
+struct TSampleBatch {
+    int32_t First = -1000;
+    float X[4], Y[4], H[4];
+    int32_t Row[4];        // projected row, clamped at 0
+    int32_t HighestRow[4]; // the row of the highest possible terrain at that distance
+};
+
+inline int32_t HighestRowAt(const TRay& ray, float d) {
+    const double highest =
+        (HighestTerrain - ray.Eye) * ray.Scale / static_cast<double>(d) * ray.Factor;
+    return highest > 0.0 ? HorizonRow - RoundHalfEven(highest) : HorizonRow;
+}
+
+inline int32_t ProjectRow(const TRay& ray, float h, float d) {
+    const double m =
+        (static_cast<double>(h) - ray.Eye) * ray.Scale / static_cast<double>(d) * ray.Factor;
+    const int32_t row = HorizonRow - RoundHalfEven(m);
+    return row < 0 ? 0 : row;
+}
+
+// One lane the scalar way.
+inline void SampleLane(TSampleBatch& b, int lane, const TRay& ray, float d) {
+    const float x = WrapCoordinate(RayPosition(ray.OriginX, ray.C, d));
+    const float y = WrapCoordinate(RayPosition(ray.OriginY, ray.S, d));
+    const float h = SampleHeight(x, y);
+    b.X[lane] = x;
+    b.Y[lane] = y;
+    b.H[lane] = h;
+    b.Row[lane] = ProjectRow(ray, h, d);
+    b.HighestRow[lane] = HighestRowAt(ray, d);
+}
+
+#if MIRT_BATCHED_SAMPLING
+// WrapCoordinate for coordinates in [-1, 2], where it takes at most one step: one addition of 1
+// below 0 (the sum cannot pass 1), or one subtraction of 1 above 1.
+__attribute__((target("avx2"))) inline __m128 WrapOnce(__m128 v) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 raised = _mm_blendv_ps(v, _mm_add_ps(v, one), _mm_cmplt_ps(v, _mm_setzero_ps()));
+    return _mm_blendv_ps(raised, _mm_sub_ps(raised, one), _mm_cmpgt_ps(raised, one));
+}
+
+// All ones in the lanes that WrapOnce wraps as WrapCoordinate does (and not for a NaN).
+__attribute__((target("avx2"))) inline __m128 WrapsOnce(__m128 v) {
+    return _mm_and_ps(_mm_cmpge_ps(v, _mm_set1_ps(-1.0f)), _mm_cmple_ps(v, _mm_set1_ps(2.0f)));
+}
+
+// The height bytes of four texels, given as offsets into HeightMap, as doubles. Each comes from the
+// aligned 4-byte word that holds it, so no read leaves the map: it starts on a 4-byte boundary
+// (checked before this path is taken) and its size is a multiple of 4.
+__attribute__((target("avx2"))) inline __m256d Heights(__m128i texel) {
+    const __m128i words = _mm_i32gather_epi32(reinterpret_cast<const int*>(&HeightMap[0][0]),
+                                              _mm_srli_epi32(texel, 2), 4);
+    const __m128i shift = _mm_slli_epi32(_mm_and_si128(texel, _mm_set1_epi32(3)), 3);
+    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srlv_epi32(words, shift), _mm_set1_epi32(255)));
+}
+
+// Four lanes at once: the same operations in the same order and precision as the scalar steps,
+// packed. Float to double and double to float conversions round as the scalar casts do, and the
+// packed conversion to integers rounds halves to even like RoundHalfEven. A lane whose position
+// lies too far outside the map for WrapOnce is done again the scalar way.
+__attribute__((target("avx2"))) void SampleFour(TSampleBatch& b, const TRay& ray,
+                                                const float* distances, int32_t first) {
+    b.First = first;
+    const __m128 dSingle = _mm_loadu_ps(distances + first);
+    const __m256d d = _mm256_cvtps_pd(dSingle);
+    const __m128 rayX = _mm256_cvtpd_ps(
+        _mm256_add_pd(_mm256_set1_pd(ray.OriginX), _mm256_mul_pd(_mm256_set1_pd(ray.C), d)));
+    const __m128 rayY = _mm256_cvtpd_ps(
+        _mm256_add_pd(_mm256_set1_pd(ray.OriginY), _mm256_mul_pd(_mm256_set1_pd(ray.S), d)));
+    const int wrappedLanes = _mm_movemask_ps(_mm_and_ps(WrapsOnce(rayX), WrapsOnce(rayY)));
+    const __m128 x = WrapOnce(rayX);
+    const __m128 y = WrapOnce(rayY);
+
+    const __m128 texels = _mm_set1_ps(256.0f);
+    const __m128 u = _mm_mul_ps(x, texels);
+    const __m128 v = _mm_mul_ps(y, texels);
+    const __m128i iu = _mm_cvttps_epi32(u);
+    const __m128i iv = _mm_cvttps_epi32(v);
+    const __m256d fu = _mm256_cvtps_pd(_mm_sub_ps(u, _mm_cvtepi32_ps(iu)));
+    const __m256d fv = _mm256_cvtps_pd(_mm_sub_ps(v, _mm_cvtepi32_ps(iv)));
+    const __m128i mask = _mm_set1_epi32(255);
+    const __m128i x0 = _mm_and_si128(iu, mask);
+    const __m128i x1 = _mm_and_si128(_mm_add_epi32(x0, _mm_set1_epi32(1)), mask);
+    const __m128i y0 = _mm_and_si128(iv, mask);
+    const __m128i y1 = _mm_and_si128(_mm_add_epi32(y0, _mm_set1_epi32(1)), mask);
+    const __m128i r0 = _mm_slli_epi32(y0, 8);
+    const __m128i r1 = _mm_slli_epi32(y1, 8);
+    const __m256d unit = _mm256_set1_pd(1.0);
+    const __m256d restU = _mm256_sub_pd(unit, fu);
+    const __m256d top = _mm256_cvtps_pd(
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(Heights(_mm_add_epi32(r0, x1)), fu),
+                                      _mm256_mul_pd(restU, Heights(_mm_add_epi32(r0, x0))))));
+    const __m256d bottom = _mm256_cvtps_pd(
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(Heights(_mm_add_epi32(r1, x1)), fu),
+                                      _mm256_mul_pd(restU, Heights(_mm_add_epi32(r1, x0))))));
+    const __m128 h = _mm256_cvtpd_ps(_mm256_mul_pd(
+        _mm256_add_pd(_mm256_mul_pd(bottom, fv), _mm256_mul_pd(_mm256_sub_pd(unit, fv), top)),
+        _mm256_set1_pd(0.00048828125)));
+
+    const __m256d eye = _mm256_set1_pd(ray.Eye);
+    const __m256d scale = _mm256_set1_pd(ray.Scale);
+    const __m256d factor = _mm256_set1_pd(ray.Factor);
+    const __m256d m = _mm256_mul_pd(
+        _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(h), eye), scale), d), factor);
+    const __m128i horizon = _mm_set1_epi32(HorizonRow);
+    const __m128i row =
+        _mm_max_epi32(_mm_sub_epi32(horizon, _mm256_cvtpd_epi32(m)), _mm_setzero_si128());
+    const __m256d highest = _mm256_mul_pd(
+        _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(HighestTerrain), eye), scale), d),
+        factor);
+    // Not above 0 (or not a number): the horizon itself, as round(0) gives.
+    const __m256d highestAbove =
+        _mm256_and_pd(highest, _mm256_cmp_pd(highest, _mm256_setzero_pd(), _CMP_GT_OQ));
+    const __m128i highestRow = _mm_sub_epi32(horizon, _mm256_cvtpd_epi32(highestAbove));
+
+    _mm_storeu_ps(b.X, x);
+    _mm_storeu_ps(b.Y, y);
+    _mm_storeu_ps(b.H, h);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Row), row);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.HighestRow), highestRow);
+    if (wrappedLanes != 15)
+        for (int lane = 0; lane < 4; ++lane)
+            if ((wrappedLanes & (1 << lane)) == 0)
+                SampleLane(b, lane, ray, distances[first + lane]);
+}
+
+// The batched path also needs HeightMap on a 4-byte boundary (see SampleFour), as the compiler
+// places an array of its size anyway.
+bool CpuHasAvx2() {
+    static const bool has =
+        __builtin_cpu_supports("avx2") && reinterpret_cast<uintptr_t>(&HeightMap[0][0]) % 4 == 0;
+    return has;
+}
+#endif
+
+// Makes sure the batch holds sample i, i <= LastSample; the last few indices go lane by lane so
+// that nothing past the end of the distance row is read.
+inline void FetchSample(TSampleBatch& b, const TRay& ray, const float* distances, int32_t i) {
+    if (i - b.First < 4 && i >= b.First)
+        return;
+#if MIRT_BATCHED_SAMPLING
+    if (i + 3 <= LastSample) {
+        SampleFour(b, ray, distances, i);
+        return;
+    }
+#endif
+    b.First = i;
+    for (int lane = 0; lane < 4 && i + lane <= LastSample; ++lane)
+        SampleLane(b, lane, ray, distances[i + lane]);
+}
+
+template <int W, bool Batched>
 void CastStrip(int32_t Column, const float* Distances, float OriginX, float OriginY, float RayAngle,
-               int32_t StartIndex, float DistanceLimit) {
+               int32_t StartIndex, float DistanceLimit, float LinearAngle) {
     const float fishEye = static_cast<float>(
         1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));
     const double c = static_cast<float>(std::cos(static_cast<double>(RayAngle)));
@@ -131,6 +299,8 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
     const double eye = CameraZ;
     const double scale = ProjectionScale;
     const double factor = fishEye;
+    const TRay ray{originX, originY, c, s, eye, scale, factor};
+    TSampleBatch batch;
 
     int32_t top = ColumnTop[Column];
     bool resample = false;
@@ -154,23 +324,33 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
 
     while (i <= LastSample && d <= DistanceLimit) {
         d = Distances[i];
-        const float x = WrapCoordinate(RayPosition(originX, c, d));
-        const float y = WrapCoordinate(RayPosition(originY, s, d));
-        const float h = SampleHeight(x, y);
-        const double m = (static_cast<double>(h) - eye) * scale / static_cast<double>(d) * factor;
-        int32_t row = HorizonRow - RoundHalfEven(m);
-        if (row < 0)
-            row = 0;
+        float x, y, h;
+        int32_t row;
+        // Samples come one index after another while they show, and two or three apart while
+        // they are hidden, so only a visible run is worth a batch (or one that is under way).
+        const bool batched = Batched && (!resample || (i >= batch.First && i - batch.First < 4));
+        if (batched) {
+            FetchSample(batch, ray, Distances, i);
+            const int lane = i - batch.First;
+            x = batch.X[lane];
+            y = batch.Y[lane];
+            h = batch.H[lane];
+            row = batch.Row[lane];
+        } else {
+            x = WrapCoordinate(RayPosition(originX, c, d));
+            y = WrapCoordinate(RayPosition(originY, s, d));
+            h = SampleHeight(x, y);
+            row = ProjectRow(ray, h, d);
+        }
         if (row >= top) {
-            i += d <= DenseSkipDistance ? 2 : 1;
-            resample = true;
-            std::memset(&ColumnColor[Column], 0, W);
             // Farther samples of the highest possible terrain project no higher than this one
             // (and terrain at or below the eye never above the horizon). Once even that is
             // hidden, every later sample is too: they would only be skipped, so stop here.
-            const double highest = (HighestTerrain - eye) * scale / static_cast<double>(d) * factor;
             const int32_t highestRow =
-                highest > 0.0 ? HorizonRow - RoundHalfEven(highest) : HorizonRow;
+                batched ? batch.HighestRow[i - batch.First] : HighestRowAt(ray, d);
+            i += d <= DenseSkipDistance ? 2 : 1;
+            resample = true;
+            std::memset(&ColumnColor[Column], 0, W);
             if (highestRow >= top)
                 break;
         } else if (resample) {
@@ -200,14 +380,41 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
     }
 }
 
+#if MIRT_BATCHED_SAMPLING
+bool UseBatched = CpuHasAvx2();
+#else
+constexpr bool UseBatched = false;
+#endif
+
 } // namespace
 
+bool BatchedSamplingAvailable() {
+#if MIRT_BATCHED_SAMPLING
+    return CpuHasAvx2();
+#else
+    return false;
+#endif
+}
+
+bool UseBatchedSampling(bool batched) {
+#if MIRT_BATCHED_SAMPLING
+    UseBatched = batched && CpuHasAvx2();
+#else
+    (void)batched;
+#endif
+    return UseBatched;
+}
+
+bool BatchedSamplingInUse() {
+    return UseBatched;
+}
+
 void CastColumn(int32_t Column, const float* Distances, float OriginX, float OriginY,
-                float RayAngle, int32_t StartIndex, float DistanceLimit) {
-    if (PassShift == 2)
-        CastStrip<4>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit);
-    else
-        CastStrip<2>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit);
+                float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
+                float LinearAngle) {
+    const auto cast = PassShift == 2 ? (UseBatched ? CastStrip<4, true> : CastStrip<4, false>)
+                                     : (UseBatched ? CastStrip<2, true> : CastStrip<2, false>);
+    cast(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit, LinearAngle);
 }
 
 } // namespace mirt

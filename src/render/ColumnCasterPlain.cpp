@@ -58,7 +58,8 @@ inline void FillStrip(int32_t column, int32_t width, int32_t top, int32_t row, u
 } // namespace
 
 void CastColumnPlain(int32_t Column, const float* Distances, float OriginX, float OriginY,
-                     float RayAngle, int32_t StartIndex, float DistanceLimit) {
+                     float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
+                     float LinearAngle) {
     const int32_t width = 1 << PassShift;
     const float fishEye = static_cast<float>(
         1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));

@@ -7,6 +7,7 @@
 
 #include "render/ColumnCaster.h"
 #include "render/Sprites.h"
+#include "render/TerrainWorkers.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -18,10 +19,31 @@ struct TPassPlan {
     int32_t StartIndex; // first sample index of every strip
 };
 
-constexpr TPassPlan NearPass{2, 0};
-constexpr TPassPlan FarPass{1, 40};
+constexpr TPassPlan Passes[] = {{2, 0}, {1, 40}}; // near, then far
+constexpr int32_t PassCount = 2;
+constexpr int32_t MostStrips = FrameWidth >> 1;
 constexpr float FarDistanceLimit = 100.0f;
 constexpr int NearLimitIndex = 38; // the near pass ends past DistanceTable[0][38]
+
+// The terrain is cast in blocks of columns, each block near pass first, then far pass. A strip
+// reads and writes only the buffers and the column state of its own columns, and the far pass of
+// a column reads only what the near pass left in that column, so the blocks are independent and
+// any order of them (or several at once) gives the same frame as the two passes in full.
+// 32 columns keep the blocks of different threads on different cache lines of FrameBuffer.
+constexpr int32_t BlockColumns = 32;
+constexpr int32_t TerrainBlocks = FrameWidth / BlockColumns;
+static_assert(FrameWidth % BlockColumns == 0);
+
+// Everything a strip needs from the frame, worked out before the blocks start.
+struct TTerrainPlan {
+    float RayAngle[PassCount][MostStrips];
+    float LinearAngle[PassCount][MostStrips];
+    float DistanceLimit[PassCount];
+    float OriginX;
+    float OriginY;
+};
+
+TTerrainPlan Plan; // the current frame's; written only before the blocks run
 
 void ClearFrame() {
     for (int x = 0; x < FrameWidth; ++x)
@@ -36,20 +58,33 @@ void ResetColumns() {
         top = FrameHeight;
 }
 
-void CastPass(const TPassPlan& pass, float distanceLimit) {
+// The strips' angles in strip order. LinearAngle is a running float sum, so it has to be summed
+// in that order whatever order the strips are cast in.
+void PlanPass(int32_t p, const TPassPlan& pass) {
     const int strips = FrameWidth >> pass.Shift;
     const float angleStep =
         static_cast<float>(-static_cast<double>(1 << pass.Shift) * FieldOfView / 640.0);
-    PassShift = pass.Shift;
-    LinearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
+    float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
     for (int k = 0; k < strips; ++k) {
         const int x = k << pass.Shift;
         // Rays span +-45 degrees whatever the field of view; it acts through the scale.
-        const float rayAngle =
+        Plan.RayAngle[p][k] =
             static_cast<float>(CameraHeading + std::atan((320.0 - x) * 2.0 / 640.0));
-        CastColumn(x, DistanceTable[k % DistanceRows], CameraX, CameraY, rayAngle, pass.StartIndex,
-                   distanceLimit);
-        LinearAngle = static_cast<float>(static_cast<double>(LinearAngle) + angleStep);
+        Plan.LinearAngle[p][k] = linearAngle;
+        linearAngle = static_cast<float>(static_cast<double>(linearAngle) + angleStep);
+    }
+}
+
+void CastBlock(const void* context, int32_t block) {
+    const TTerrainPlan& plan = *static_cast<const TTerrainPlan*>(context);
+    for (int32_t p = 0; p < PassCount; ++p) {
+        const TPassPlan& pass = Passes[p];
+        const int32_t first = (block * BlockColumns) >> pass.Shift;
+        const int32_t end = ((block + 1) * BlockColumns) >> pass.Shift;
+        for (int32_t k = first; k < end; ++k)
+            CastColumn(k << pass.Shift, DistanceTable[k % DistanceRows], plan.OriginX, plan.OriginY,
+                       plan.RayAngle[p][k], pass.StartIndex, plan.DistanceLimit[p], pass.Shift,
+                       plan.LinearAngle[p][k]);
     }
 }
 
@@ -86,8 +121,13 @@ void BeginFrame() {
 }
 
 void CastTerrain() {
-    CastPass(NearPass, DistanceTable[0][NearLimitIndex]);
-    CastPass(FarPass, FarDistanceLimit);
+    for (int32_t p = 0; p < PassCount; ++p)
+        PlanPass(p, Passes[p]);
+    Plan.DistanceLimit[0] = DistanceTable[0][NearLimitIndex];
+    Plan.DistanceLimit[1] = FarDistanceLimit;
+    Plan.OriginX = CameraX;
+    Plan.OriginY = CameraY;
+    RunTerrainBlocks(CastBlock, &Plan, TerrainBlocks);
 }
 
 void DrawSprites() {

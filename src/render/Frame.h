@@ -13,7 +13,9 @@ void RenderFrameBuffer();
 // The stages of a frame, apart for timing.
 // Clears FrameBuffer to the fog colour, draws the sky, resets DepthBuffer and ColumnTop.
 void BeginFrame();
-// The near pass of 4-pixel strips, then the far pass of 2-pixel strips.
+// The near pass of 4-pixel strips, then the far pass of 2-pixel strips, in blocks of columns
+// shared among the terrain workers in use (TerrainWorkers.h); the frame is the same bit for bit
+// with any number of them.
 void CastTerrain();
 // Every active sprite, in slot order.
 void DrawSprites();

@@ -1,0 +1,41 @@
+// A small pool of persistent worker threads that share the column blocks of the terrain passes.
+#pragma once
+
+#include <cstdint>
+
+namespace mirt {
+
+// The most threads a frame can use, the calling thread included.
+constexpr int MaxTerrainThreads = 16;
+
+// 2 where the machine has two or more cores, 1 otherwise (and always 1 where the build has no
+// threads).
+int DefaultTerrainThreads();
+
+// Starts threads - 1 workers, once, at setup (1 starts none; a build without threads never
+// starts any). Where the system allows, the calling thread and each worker are pinned to distinct
+// cores, so that a woken worker does not queue behind the thread that woke it; where it does not,
+// the threads run unpinned. Starting allocates; nothing after it does. A later call first stops
+// the running workers.
+void StartTerrainWorkers(int threads);
+
+// Stops and joins the workers; RunTerrainBlocks then runs everything on the calling thread.
+// Runs at program exit by itself.
+void StopTerrainWorkers();
+
+// How many threads RunTerrainBlocks uses: 1 + the running workers, capped by UseTerrainThreads.
+int TerrainThreads();
+
+// Lets RunTerrainBlocks use at most `threads` threads (at least 1) of those started; the
+// benchmark compares one thread with all of them in one run.
+void UseTerrainThreads(int threads);
+
+// The work of one frame: Job(Context, b) for every block b in 0..Blocks-1, each exactly once,
+// in any order and on any of the threads. Blocks must touch disjoint data.
+using TBlockJob = void (*)(const void* Context, int32_t Block);
+
+// Runs the job over all blocks on the calling thread and the workers in use, and returns once
+// every block is done; everything the blocks wrote is then visible to the caller.
+void RunTerrainBlocks(TBlockJob Job, const void* Context, int32_t Blocks);
+
+} // namespace mirt

@@ -1,0 +1,141 @@
+// The terrain passes on the worker pool: every thread count gives the plain caster's frame.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "HillyWorld.h"
+
+#include "render/ColumnCaster.h"
+#include "render/Frame.h"
+#include "render/TerrainWorkers.h"
+#include "terrain/Samplers.h"
+#include "world/World.h"
+
+namespace mirt {
+namespace {
+
+// Everything the terrain passes write. Static: the frame buffers are too large for the stack.
+struct TTerrainResult {
+    uint16_t Frame[FrameHeight][FrameWidth];
+    uint8_t Depth[FrameHeight][FrameWidth];
+    int32_t Top[FrameWidth];
+    uint8_t Colour[FrameWidth];
+    int32_t Fog[FrameWidth];
+};
+
+void Keep(TTerrainResult& r) {
+    std::memcpy(r.Frame, FrameBuffer, sizeof FrameBuffer);
+    std::memcpy(r.Depth, DepthBuffer, sizeof DepthBuffer);
+    std::memcpy(r.Top, ColumnTop, sizeof ColumnTop);
+    std::memcpy(r.Colour, ColumnColor, sizeof ColumnColor);
+    std::memcpy(r.Fog, ColumnFog, sizeof ColumnFog);
+}
+
+// The reference: both passes strip by strip in screen order with the plain caster.
+void CastPlainPasses() {
+    const struct {
+        int32_t Shift;
+        int32_t StartIndex;
+        float Limit;
+    } passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
+    for (const auto& pass : passes) {
+        const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
+        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
+        for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
+            const int32_t x = k << pass.Shift;
+            const float ray = static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
+            CastColumnPlain(x, DistanceTable[k % DistanceRows], CameraX, CameraY, ray,
+                            pass.StartIndex, pass.Limit, pass.Shift, linearAngle);
+            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
+        }
+    }
+}
+
+TTerrainResult Expected;
+TTerrainResult Actual;
+
+// One frame's terrain from the current camera, from a fresh frame and column state.
+void CastFrame(bool plain) {
+    std::memset(ColumnColor, 0, sizeof ColumnColor);
+    std::memset(ColumnFog, 0, sizeof ColumnFog);
+    BeginFrame();
+    if (plain)
+        CastPlainPasses();
+    else
+        CastTerrain();
+}
+
+class TerrainWorkerPool : public testing::Test {
+protected:
+    void SetUp() override { StartTerrainWorkers(4); }
+    void TearDown() override { StopTerrainWorkers(); }
+};
+
+// A few frames from random eyes on the hilly world: each cast with every thread count must give
+// the plain caster's frame.
+void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts) {
+    BuildHillyWorld(400);
+    const float fieldsOfView[][2] = {{1.5707964f, 320.0f},
+                                     {1.4279966f, 369.29968f},
+                                     {1.0471976f, 554.25623f},
+                                     {0.5235988f, 1194.2562f}};
+    uint32_t seed = 7;
+    const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
+    for (int view = 0; view < views; ++view) {
+        CameraX = static_cast<float>(next() * 1.4 - 0.2);
+        CameraY = static_cast<float>(next() * 1.4 - 0.2);
+        CameraZ =
+            static_cast<float>(SampleHeight(CameraX, CameraY) + 0.001 + next() * next() * 0.2);
+        CameraHeading = static_cast<float>(next() * 20.0 - 10.0);
+        FieldOfView = fieldsOfView[view % 4][0];
+        ProjectionScale = fieldsOfView[view % 4][1];
+        CastFrame(true);
+        Keep(Expected);
+        for (const int threads : threadCounts) {
+            // Both sampling paths where the processor has the batched one, alternately.
+            const bool batched = UseBatchedSampling((view + threads) % 2 == 0);
+            SCOPED_TRACE(testing::Message() << "view " << view << ", " << threads << " threads, "
+                                            << (batched ? "batched" : "scalar"));
+            UseTerrainThreads(threads);
+            ASSERT_EQ(TerrainThreads(), threads);
+            CastFrame(false);
+            Keep(Actual);
+            ASSERT_EQ(std::memcmp(&Actual, &Expected, sizeof Expected), 0);
+        }
+    }
+    UseBatchedSampling(true);
+}
+
+TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
+    ExpectFramesMatch(24, {1, 2, 3, 4});
+}
+
+// A restarted pool starts its workers in the middle of the count of frames.
+TEST_F(TerrainWorkerPool, ARestartedPoolCastsThePlainCastersFrame) {
+    ExpectFramesMatch(2, {4});
+    for (const int threads : {2, 3, 2}) {
+        StartTerrainWorkers(threads);
+        ExpectFramesMatch(3, {threads});
+    }
+}
+
+TEST_F(TerrainWorkerPool, StartingAgainOrStoppingKeepsTheCountTrue) {
+    EXPECT_EQ(TerrainThreads(), 4);
+    UseTerrainThreads(9); // capped by those started
+    EXPECT_EQ(TerrainThreads(), 4);
+    UseTerrainThreads(0); // the calling thread always works
+    EXPECT_EQ(TerrainThreads(), 1);
+    StartTerrainWorkers(2);
+    EXPECT_EQ(TerrainThreads(), 2);
+    StartTerrainWorkers(1);
+    EXPECT_EQ(TerrainThreads(), 1);
+    StopTerrainWorkers();
+    EXPECT_EQ(TerrainThreads(), 1);
+    EXPECT_GE(DefaultTerrainThreads(), 1);
+    EXPECT_LE(DefaultTerrainThreads(), 2);
+}
+
+} // namespace
+} // namespace mirt

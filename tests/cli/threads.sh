@@ -1,0 +1,33 @@
+# --threads: any number of terrain threads gives the same frames and state; bad counts refused.
+MIRT=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
+[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
+
+strip_caption() { sed 's/"Caption":"[^"]*",//'; }
+for threads in 1 2 3; do
+  "$MIRT" --threads $threads --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" \
+    --click 60:320:250 --screenshot "$work/$threads.png" --state "$work/$threads.json" ||
+    fail "run with $threads threads failed"
+  strip_caption <"$work/$threads.json" >"$work/$threads.state"
+done
+"$MIRT" --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" --click 60:320:250 \
+  --screenshot "$work/default.png" --state "$work/default.json" || fail "default run failed"
+strip_caption <"$work/default.json" >"$work/default.state"
+for run in 2 3 default; do
+  cmp -s "$work/1.png" "$work/$run.png" || fail "the screenshot of run $run differs from 1 thread"
+  cmp -s "$work/1.state" "$work/$run.state" || fail "the state of run $run differs from 1 thread"
+done
+
+for bad in 0 17 -1 two; do
+  "$MIRT" --threads "$bad" --headless --ticks 1 >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "--threads $bad did not give status 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--threads $bad wrote more than one line"
+  grep -q -- "--threads" "$work/err" || fail "--threads $bad: the option is not named"
+done
+"$MIRT" --bench-gap -5 >"$work/out" 2>"$work/err"
+[ $? -eq 2 ] || fail "--bench-gap -5 did not give status 2"
+"$MIRT" --help | grep -q -- "--threads" || fail "--help does not list --threads"
+echo PASS
