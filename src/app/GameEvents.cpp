@@ -20,6 +20,7 @@ enum class TScriptPlace : uint8_t { Start, Click, Release, Press };
 struct TPlacedEvent {
     TScriptPlace Place;
     TGameEvent Event;
+    size_t Order = 0; // keeps the given order among equals
 };
 
 } // namespace
@@ -84,12 +85,17 @@ TEventSchedule ScheduleFromScript(const std::vector<TScriptedKey>& keys,
     for (const TScriptedKey& key : keys)
         if (key.From <= ticks)
             placed.push_back({TScriptPlace::Press, {key.From, TEventKind::KeyDown, key.Key}});
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const TPlacedEvent& a, const TPlacedEvent& b) {
-                         if (a.Event.Tick != b.Event.Tick)
-                             return a.Event.Tick < b.Event.Tick;
-                         return a.Place < b.Place;
-                     });
+    // The order as the last key rather than std::stable_sort, whose scratch buffer comes from
+    // the nothrow operator new, which the allocation-counting tests do not replace.
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i].Order = i;
+    std::sort(placed.begin(), placed.end(), [](const TPlacedEvent& a, const TPlacedEvent& b) {
+        if (a.Event.Tick != b.Event.Tick)
+            return a.Event.Tick < b.Event.Tick;
+        if (a.Place != b.Place)
+            return a.Place < b.Place;
+        return a.Order < b.Order;
+    });
 
     TEventSchedule schedule;
     schedule.EndTick = ticks;
