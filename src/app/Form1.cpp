@@ -89,6 +89,12 @@ void TForm1::Timer1Timer() {
     ++FrameCount;
 }
 
+void TForm1::TickWithoutFrame() {
+    StepWorld();
+    ProjectSprites();
+    ++FrameCount;
+}
+
 void TForm1::StepWorld() {
     if (KeyState[VkDigit1])
         FieldOfView = static_cast<float>(std::numbers::pi / 2.2);

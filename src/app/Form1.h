@@ -55,6 +55,10 @@ public:
     // The tick's simulation: field of view, the player's three steps, the camera, every other
     // actor's three steps and Button1's count. Timer1Timer then renders and counts the tick.
     void StepWorld();
+    // Timer1Timer without drawing the frame: the simulation, the sprites' screen places (which
+    // picking and the world state read) and the count. A frame drawn afterwards from the same
+    // world is the frame Timer1Timer would have drawn.
+    void TickWithoutFrame();
     // Renders one frame, times it into the caption and shows it.
     void RenderFrame();
 

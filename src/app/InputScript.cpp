@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <stdexcept>
 
 #include "app/Form1.h"
@@ -28,6 +29,8 @@ bool ParseNumber(const std::string& text, long& value) {
     return error == std::errc() && stop == end;
 }
 
+} // namespace
+
 bool ParseKeyName(const std::string& name, uint16_t& key) {
     for (const TNamedKey& named : NamedKeys) {
         if (name == named.Name) {
@@ -50,6 +53,20 @@ bool ParseKeyName(const std::string& name, uint16_t& key) {
     }
     return false;
 }
+
+std::string KeyName(uint16_t key) {
+    for (const TNamedKey& named : NamedKeys)
+        if (key == named.Code)
+            return named.Name;
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        return std::string(1, static_cast<char>(key));
+    // A code of one digit would read as that digit's key.
+    char code[8];
+    std::snprintf(code, sizeof code, key < 10 ? "%02u" : "%u", static_cast<unsigned>(key));
+    return code;
+}
+
+namespace {
 
 TScriptedKey ParseKeyEntry(const std::string& entry) {
     const auto bad = [&entry](const char* why) {

@@ -25,6 +25,13 @@ struct TScriptedClick {
 // naming the first bad entry.
 std::vector<TScriptedKey> ParseKeyScript(const std::string& script);
 
+// One key of a script or a record: Up, Down, Left, Right, Esc, a digit, a letter (either case)
+// or a virtual-key code in decimal. False when the name is none of these.
+bool ParseKeyName(const std::string& name, uint16_t& key);
+
+// The name ParseKeyName reads back as `key`: the key's name where it has one, else its code.
+std::string KeyName(uint16_t key);
+
 // Parses "T:X:Y"; throws std::invalid_argument naming the entry.
 TScriptedClick ParseClick(const std::string& entry);
 

@@ -13,8 +13,12 @@
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
+#include "app/Recorder.h"
+#include "app/ReplayFile.h"
+#include "app/ScheduledRun.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
+#include "app/WorldFingerprint.h"
 #include "platform/Errors.h"
 #include "platform/PngFile.h"
 #include "render/TerrainWorkers.h"
@@ -34,6 +38,10 @@ struct TOptions {
     std::string State;
     std::string KeyScript;
     std::vector<std::string> Clicks;
+    std::string Record;
+    std::string Replay;
+    bool Force = false;
+    bool EveryFrame = false;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
@@ -44,27 +52,7 @@ void WriteTextFile(const std::string& path, const std::string& text) {
         throw EPlatformError(path + ": cannot write the file");
 }
 
-int RunHeadless(const TOptions& options, const std::vector<TScriptedKey>& keys,
-                const std::vector<TScriptedClick>& clicks) {
-    THeadlessHost host;
-    TForm1 form(host);
-    form.FormCreate();
-    if (form.SetupFailed) {
-        std::fprintf(stderr, "mirt: %s\n", host.LastError.c_str());
-        return 1;
-    }
-    form.FormActivate();
-    if (options.Ticks == 0)
-        form.Button2Click();
-    for (int tick = 0; tick < options.Ticks; ++tick) {
-        ApplyScriptedKeys(form, keys, tick);
-        if (form.Closed)
-            break;
-        form.Timer1Timer();
-        for (const TScriptedClick& click : clicks)
-            if (click.Tick == tick)
-                form.FormMouseDown(click.X, click.Y);
-    }
+int WriteOutputs(const TOptions& options, const TForm1& form) {
     try {
         if (!options.Screenshot.empty())
             WriteRgb565Png(options.Screenshot, &FrameBuffer[0][0], FrameWidth, FrameHeight);
@@ -75,6 +63,24 @@ int RunHeadless(const TOptions& options, const std::vector<TScriptedKey>& keys,
         return 1;
     }
     return 0;
+}
+
+int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecorder* recorder) {
+    THeadlessHost host;
+    TForm1 form(host);
+    form.FormCreate();
+    if (form.SetupFailed) {
+        std::fprintf(stderr, "mirt: %s\n", host.LastError.c_str());
+        if (recorder)
+            recorder->Discard();
+        return 1;
+    }
+    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame);
+    if (recorder && !recorder->Finish(ticks)) {
+        std::fprintf(stderr, "mirt: %s\n", recorder->Error().c_str());
+        return 1;
+    }
+    return WriteOutputs(options, form);
 }
 
 } // namespace
@@ -88,17 +94,31 @@ int RunProgram(int argc, char** argv) {
     app.add_flag("--headless", options.Headless,
                  "No window: set up the world, activate, run the ticks back to back, exit");
     app.add_option("--ticks", options.Ticks,
-                   "Ticks to run headless; 0 renders one frame of the start position")
+                   "Ticks to run headless, or a script's in a window; 0 renders one frame of the\n"
+                   "start position")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
-                   "Headless: write the last frame as a 640x380 RGB PNG");
-    app.add_option("--state", options.State, "Headless: write the world state as JSON");
+                   "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)");
+    app.add_option("--state", options.State,
+                   "Write the world state as JSON (in a window: when it closes)");
     app.add_option("--keys", options.KeyScript,
-                   "Headless: held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
-                   "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code)");
-    app.add_option("--click", options.Clicks,
-                   "Headless: T:X:Y clicks at (X, Y) after tick T (repeatable)");
+                   "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
+                   "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"
+                   "in a window the script plays --ticks ticks and only Esc is taken)");
+    app.add_option("--click", options.Clicks, "T:X:Y clicks at (X, Y) after tick T (repeatable)");
+    app.add_option("--record", options.Record,
+                   "Write the game's events to FILE as it runs (a new file unless --force)")
+        ->type_name("FILE");
+    app.add_option("--replay", options.Replay,
+                   "Play the game recorded in FILE: headless as fast as it can, in a window at\n"
+                   "20 ticks a second (only Esc and closing the window are taken)")
+        ->type_name("FILE");
+    app.add_flag("--force", options.Force,
+                 "Replace an existing --record file; --replay a record of another world");
+    app.add_flag("--every-frame", options.EveryFrame,
+                 "Headless: draw every frame, not only those a click or the outputs read\n"
+                 "(the results are the same)");
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
                  "and a scripted flight of 400 ticks, headless");
@@ -137,18 +157,38 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
         return 2;
     }
-    const bool headlessOnly =
-        !options.Screenshot.empty() || !options.State.empty() || !keys.empty() || !clicks.empty();
-    if (headlessOnly && !options.Headless) {
-        std::fprintf(stderr, "mirt: --screenshot, --state, --keys and --click need --headless\n");
+    const bool scripted = !keys.empty() || !clicks.empty();
+    if (!options.Replay.empty() && (scripted || app.count("--ticks") > 0)) {
+        std::fprintf(stderr, "mirt: --replay plays the record's own events and ticks; it takes "
+                             "no --keys, --click or --ticks\n");
         return 2;
     }
     StartTerrainWorkers(options.Threads);
     if (options.Bench)
         return RunBench(options.BenchGap);
+
+    TEventSchedule schedule;
+    const bool replay = !options.Replay.empty();
+    uint32_t fingerprint = 0;
+    if (replay || !options.Record.empty())
+        fingerprint = WorldFingerprint();
+    if (replay && !LoadReplay(options.Replay, options.Force, fingerprint, schedule))
+        return 2;
+    if (!replay && (options.Headless || scripted))
+        schedule = ScheduleFromScript(keys, clicks, options.Ticks);
+    TRecorder recorder;
+    if (!options.Record.empty() && !recorder.Create(options.Record, options.Force, fingerprint)) {
+        std::fprintf(stderr, "mirt: %s\n", recorder.Error().c_str());
+        return 2;
+    }
+    TRecorder* const recording = options.Record.empty() ? nullptr : &recorder;
     if (options.Headless)
-        return RunHeadless(options, keys, clicks);
-    return RunWindowed();
+        return RunHeadless(options, schedule, recording);
+    TWindowedRun run;
+    run.Schedule = replay || scripted ? &schedule : nullptr;
+    run.Recorder = recording;
+    run.AtClose = [&options](const TForm1& form) { return WriteOutputs(options, form); };
+    return RunWindowed(run);
 }
 
 } // namespace mirt

@@ -4,41 +4,57 @@
 #include <cstdio>
 
 #include "app/Form1.h"
+#include "app/GameEvents.h"
+#include "app/Recorder.h"
 #include "platform/SdlWindow.h"
 
 namespace mirt {
 
 namespace {
 
-void Dispatch(TForm1& form, const TWindowEvent& event) {
-    uint16_t key = event.Key;
+constexpr uint16_t VkEscape = 27;
+
+// The form's event for a window event, dated by the ticks run so far; false for none.
+bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
+    out = TGameEvent{};
+    out.Tick = tick;
+    out.Key = event.Key;
+    out.X = event.X;
+    out.Y = event.Y;
     switch (event.Kind) {
     case TWindowEvent::TKind::Close:
-        form.Closed = true;
-        break;
+        out.Kind = TEventKind::Close;
+        return true;
     case TWindowEvent::TKind::KeyDown:
-        form.FormKeyDown(key);
-        break;
+        out.Kind = TEventKind::KeyDown;
+        return true;
     case TWindowEvent::TKind::KeyUp:
-        form.FormKeyUp(key);
-        break;
+        out.Kind = TEventKind::KeyUp;
+        return true;
     case TWindowEvent::TKind::MouseDown:
-        form.FormMouseDown(event.X, event.Y);
-        break;
+        out.Kind = TEventKind::Click;
+        return true;
     case TWindowEvent::TKind::Activate:
-        form.FormActivate();
-        break;
+        out.Kind = TEventKind::Activate;
+        return true;
     case TWindowEvent::TKind::Deactivate:
-        form.FormDeactivate();
-        break;
+        out.Kind = TEventKind::Deactivate;
+        return true;
     case TWindowEvent::TKind::None:
         break;
     }
+    return false;
+}
+
+// What the user may still do while a schedule plays: stop it.
+bool StopsSchedule(const TWindowEvent& event) {
+    return event.Kind == TWindowEvent::TKind::Close ||
+           (event.Kind == TWindowEvent::TKind::KeyDown && event.Key == VkEscape);
 }
 
 } // namespace
 
-int RunWindowed() {
+int RunWindowed(const TWindowedRun& run) {
     TSdlWindow window;
     TForm1 form(window);
     if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height)) {
@@ -48,6 +64,20 @@ int RunWindowed() {
     }
     form.FormCreate();
     window.Show();
+
+    // Ticks run so far: the date of every event the form receives.
+    int32_t ticks = 0;
+    size_t nextScheduled = 0;
+    const auto playScheduled = [&] {
+        const TEventSchedule& schedule = *run.Schedule;
+        while (nextScheduled < schedule.Events.size() &&
+               schedule.Events[nextScheduled].Tick <= ticks && !form.Closed)
+            DispatchGameEvent(form, schedule.Events[nextScheduled++], run.Recorder);
+        if (ticks >= schedule.EndTick)
+            form.Closed = true;
+    };
+    if (run.Schedule)
+        playScheduled();
 
     // The timer fires on this thread between events. A tick that overruns the interval
     // delays the next one; missed ticks are dropped, never queued.
@@ -65,18 +95,30 @@ int RunWindowed() {
         }
         TWindowEvent event;
         if (window.WaitEvent(event, timeout)) {
-            Dispatch(form, event);
+            TGameEvent gameEvent;
+            if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent))
+                DispatchGameEvent(form, gameEvent, run.Recorder);
             continue;
         }
         if (form.Timer1.Enabled && TSdlWindow::Ticks() >= nextTick) {
             form.Timer1Timer();
+            ++ticks;
+            if (run.Schedule)
+                playScheduled();
             nextTick += form.Timer1.Interval;
             const uint64_t now = TSdlWindow::Ticks();
             if (nextTick < now)
                 nextTick = now;
         }
     }
-    return 0;
+    int status = 0;
+    if (run.Recorder && !run.Recorder->Finish(ticks)) {
+        std::fprintf(stderr, "mirt: %s\n", run.Recorder->Error().c_str());
+        status = 1;
+    }
+    if (run.AtClose && run.AtClose(form) != 0)
+        status = 1;
+    return status;
 }
 
 } // namespace mirt

@@ -136,6 +136,13 @@ void DrawSprites() {
             DrawSprite(sprite);
 }
 
+void ProjectSprites() {
+    ComputeProjectionScale();
+    for (TSprite& sprite : Sprites)
+        if (sprite.Active)
+            ProjectSprite(sprite);
+}
+
 void RenderFrameBuffer() {
     BeginFrame();
     CastTerrain();

@@ -20,6 +20,12 @@ void CastTerrain();
 // Every active sprite, in slot order.
 void DrawSprites();
 
+// What a frame leaves behind for the world without drawing it: ProjectionScale and the
+// screen place and depth of every active sprite, exactly as RenderFrameBuffer would leave them.
+// Picking reads these after a frame, and the sprites keep them, so a run that skips drawing a
+// frame calls this instead.
+void ProjectSprites();
+
 // Copies SkyImage into rows 0..190 of FrameBuffer, scrolled by the heading.
 void DrawSky(float heading);
 

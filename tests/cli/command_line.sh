@@ -19,7 +19,7 @@ expect_status 2 "$MIRT" --headless --ticks -3
 expect_status 2 "$MIRT" --headless --keys "Up@9-2"
 grep -q "Up@9-2" "$work/err" || fail "the bad key entry is not named"
 expect_status 2 "$MIRT" --headless --click "1:2"
-expect_status 2 "$MIRT" --screenshot x.png
+expect_status 2 "$MIRT" --headless --replay x.txt --keys "Up@1"
 
 # No world in this folder: the setup fails, names the file, and nothing is written.
 cd "$work"

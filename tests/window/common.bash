@@ -18,10 +18,11 @@ ensure_display() {
   fi
 }
 
-# Starts mirt in the folder that holds the default world; sets MIRT_PID and MIRT_WINDOW.
+# Starts mirt, with the given options, in the folder that holds the default world; sets
+# MIRT_PID and MIRT_WINDOW.
 start_mirt() {
   cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
-  "$MIRT" >"$TMPDIR_TEST/mirt.out" 2>&1 &
+  "$MIRT" "$@" >"$TMPDIR_TEST/mirt.out" 2>&1 &
   MIRT_PID=$!
   MIRT_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --pid "$MIRT_PID" 2>/dev/null | head -n 1)
   [ -n "$MIRT_WINDOW" ] || fail "no window appeared: $(cat "$TMPDIR_TEST/mirt.out")"

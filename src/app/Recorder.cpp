@@ -1,0 +1,74 @@
+// The record file on disk: created exclusively, appended and flushed line by line.
+#include "app/Recorder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "app/RecordFile.h"
+
+namespace mirt {
+
+TRecorder::~TRecorder() {
+    if (File)
+        std::fclose(File);
+}
+
+bool TRecorder::Create(const std::string& path, bool force, uint32_t worldFingerprint) {
+    Path = path;
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A FIFO would block the start and a device would swallow the record.
+        LastError = path + ": not a regular file, cannot record into it";
+        return false;
+    }
+    // "x" creates the file only if it does not exist, in one step, so nothing is overwritten
+    // by a file that appears between a test and the open.
+    File = std::fopen(path.c_str(), force ? "wb" : "wbx");
+    if (!File) {
+        const int error = errno;
+        LastError = path + (error == EEXIST ? ": the file exists (--force replaces it)"
+                                            : ": cannot create the record: " +
+                                                  std::string(std::strerror(error)));
+        return false;
+    }
+    Put(RecordHeader(worldFingerprint));
+    if (WriteFailed) {
+        Discard();
+        LastError = path + ": cannot write the record";
+        return false;
+    }
+    return true;
+}
+
+void TRecorder::Put(const std::string& line) {
+    if (!File || WriteFailed)
+        return;
+    if (std::fwrite(line.data(), 1, line.size(), File) != line.size() || std::fflush(File) != 0)
+        WriteFailed = true;
+}
+
+void TRecorder::Write(const TGameEvent& event) {
+    Put(RecordEventLine(event));
+}
+
+bool TRecorder::Finish(int32_t endTick) {
+    Put(RecordEndLine(endTick));
+    if (File && std::fclose(File) != 0)
+        WriteFailed = true;
+    File = nullptr;
+    if (WriteFailed)
+        LastError = Path + ": cannot write the record (it may be incomplete)";
+    return !WriteFailed;
+}
+
+void TRecorder::Discard() {
+    if (!File)
+        return;
+    std::fclose(File);
+    File = nullptr;
+    std::remove(Path.c_str());
+}
+
+} // namespace mirt

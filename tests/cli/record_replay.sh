@@ -1,0 +1,116 @@
+# Recorded games headless: a scripted run recorded and replayed, frames skipped against every
+# frame drawn, and the refusals: an existing or unwritable record path, another world's record,
+# a record cut short, a malformed line.
+MIRT=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
+[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
+
+strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
+same_state() { diff <(strip_caption "$1") <(strip_caption "$2") >/dev/null; }
+expect_status() {
+  local want=$1; shift
+  "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" -le 1 ] || fail "'$*' wrote more than one line: $(cat "$work/err")"
+}
+
+# The two clicks after tick 9 each remove a creature (the turn brings them into the frame).
+script=(--ticks 600 --keys "Right@0-45,Up@45-600,3@100-110,Left@300-330"
+  --click 9:275:197 --click 9:383:192 --click 349:113:83 --click 599:320:250)
+"$MIRT" --headless "${script[@]}" --record "$work/r.txt" --state "$work/a.json" \
+  --screenshot "$work/a.png" || fail "the recorded run failed"
+grep -q '"Button1Caption":"19"' "$work/a.json" || fail "the scripted clicks no longer hit"
+head -n 1 "$work/r.txt" | grep -Eq '^mirt-record 1 crc32 [0-9a-f]{8}$' ||
+  fail "first line: $(head -n 1 "$work/r.txt")"
+[ "$(tail -n 1 "$work/r.txt")" = "600 end" ] || fail "last line: $(tail -n 1 "$work/r.txt")"
+[ "$(wc -l <"$work/r.txt")" -le 16 ] || fail "more lines than events: $(wc -l <"$work/r.txt")"
+
+"$MIRT" --headless --replay "$work/r.txt" --state "$work/b.json" --screenshot "$work/b.png" ||
+  fail "the replay failed"
+same_state "$work/a.json" "$work/b.json" || fail "the replay ended in another state"
+cmp -s "$work/a.png" "$work/b.png" || fail "the replay ended on another frame"
+
+# A record of the replay is the record itself.
+"$MIRT" --headless --replay "$work/r.txt" --record "$work/r2.txt" || fail "re-recording failed"
+cmp -s "$work/r.txt" "$work/r2.txt" || fail "a replay's record differs from the record"
+
+# Frames left undrawn change nothing: the same state and last frame as with every frame drawn.
+while read -r -a args; do
+  "$MIRT" --headless "${args[@]}" --state "$work/f.json" --screenshot "$work/f.png" ||
+    fail "${args[*]}"
+  "$MIRT" --headless --every-frame "${args[@]}" --state "$work/e.json" --screenshot "$work/e.png" ||
+    fail "--every-frame ${args[*]}"
+  same_state "$work/f.json" "$work/e.json" || fail "state differs with --every-frame: ${args[*]}"
+  cmp -s "$work/f.png" "$work/e.png" || fail "frame differs with --every-frame: ${args[*]}"
+done <<EOF
+--replay $work/r.txt
+--ticks 600 --keys Right@0-45,Up@45-600 --click 9:275:197 --click 10:383:192 --click 599:320:250
+--ticks 0 --click 0:320:250
+--ticks 40 --keys Right@0-10,Esc@20 --click 9:275:197
+--ticks 300 --keys Up@0-300,Left@0-300,1@10,3@11 --click 0:320:250 --click 200:100:200
+EOF
+"$MIRT" --headless --every-frame --replay "$work/r.txt" --state "$work/e.json" || fail "every frame"
+same_state "$work/a.json" "$work/e.json" || fail "--every-frame replay differs from the game"
+
+# An existing record is kept unless --force; a path that cannot be created stops the run
+# before anything starts.
+cp "$work/r.txt" "$work/keep.txt"
+expect_status 2 "$MIRT" --headless --ticks 5 --record "$work/keep.txt" --state "$work/x.json"
+grep -q -- "--force" "$work/err" || fail "the refusal does not name --force: $(cat "$work/err")"
+cmp -s "$work/r.txt" "$work/keep.txt" || fail "an existing record was changed"
+[ ! -e "$work/x.json" ] || fail "the run started after its record was refused"
+expect_status 0 "$MIRT" --headless --ticks 5 --record "$work/keep.txt" --force
+[ "$(tail -n 1 "$work/keep.txt")" = "5 end" ] || fail "--force did not replace the record"
+expect_status 2 "$MIRT" --headless --ticks 5 --record "$work/no/such/dir/r.txt" --state "$work/x.json"
+grep -q "no/such/dir/r.txt" "$work/err" || fail "the bad path is not named: $(cat "$work/err")"
+[ ! -e "$work/x.json" ] || fail "the run started without its record"
+expect_status 2 "$MIRT" --headless --ticks 5 --record "$work"
+
+# Another world: one byte of its sky differs. Refused with both fingerprints; --force plays it.
+mkdir "$work/other"
+cp -r Summer CursorCross.cur "$work/other/"
+printf '\x01' | dd of="$work/other/Summer/Sky.bmp" bs=1 seek=$(($(stat -c %s Summer/Sky.bmp) - 5)) \
+  conv=notrunc status=none
+ours=$(head -n 1 "$work/r.txt" | cut -d' ' -f4)
+(
+  cd "$work/other" || exit 1
+  expect_status 2 "$MIRT" --headless --replay "$work/r.txt" --state "$work/x.json"
+  grep -q "$ours" "$work/err" || fail "the record's fingerprint is not named: $(cat "$work/err")"
+  grep -Eq "[0-9a-f]{8}.*[0-9a-f]{8}" "$work/err" || fail "two fingerprints: $(cat "$work/err")"
+  [ ! -e "$work/x.json" ] || fail "another world's record was played"
+  expect_status 0 "$MIRT" --headless --replay "$work/r.txt" --force --state "$work/x.json"
+) || exit 1
+
+# A record cut short in the middle of a line plays up to its last complete tick, and says so.
+cut_at=$(grep -b "^350 click" "$work/r.txt" | cut -d: -f1)
+head -c $((cut_at + 6)) "$work/r.txt" >"$work/cut.txt"
+expect_status 0 "$MIRT" --headless --replay "$work/cut.txt" --state "$work/cut.json"
+grep -q "cut short" "$work/err" || fail "the cut record is not reported: $(cat "$work/err")"
+grep -q '"FrameCount":330,' "$work/cut.json" || fail "the cut record did not stop at tick 330"
+"$MIRT" --headless --ticks 330 --keys "Right@0-45,Up@45-600,3@100-110,Left@300-330" \
+  --click 9:275:197 --click 9:383:192 --state "$work/330.json" || fail "330 ticks"
+same_state "$work/cut.json" "$work/330.json" || fail "the cut record's state differs"
+
+# Malformed lines are named by their number; nothing is played.
+bad() { # LINE-NUMBER TEXT: the record with that line replaced
+  awk -v n="$1" -v t="$2" 'NR == n { print t; next } { print }' "$work/r.txt" >"$work/bad.txt"
+  rm -f "$work/x.json"
+  expect_status 2 "$MIRT" --headless --replay "$work/bad.txt" --state "$work/x.json"
+  grep -q "bad.txt: line $1: " "$work/err" || fail "line $1 ('$2') is not named: $(cat "$work/err")"
+  [ ! -e "$work/x.json" ] || fail "a malformed record was played"
+}
+bad 1 "mirt-record 2 crc32 00000000"
+bad 3 "0 jump Up"
+bad 3 "0 down Sideways"
+bad 4 "1 click 320"
+bad 5 "2 down Up"
+bad 6 "x up Right"
+printf 'nothing here\n' >"$work/bad.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/bad.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/none.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/r.txt" --ticks 5
+echo PASS
