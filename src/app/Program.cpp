@@ -31,6 +31,8 @@ struct TOptions {
     std::string State;
     std::string KeyScript;
     std::vector<std::string> Clicks;
+    std::string Scale;
+    TWindowedOptions Window;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
@@ -96,11 +98,21 @@ int RunProgram(int argc, char** argv) {
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code)");
     app.add_option("--click", options.Clicks,
                    "Headless: T:X:Y clicks at (X, Y) after tick T (repeatable)");
+    app.add_option("--scale", options.Scale,
+                   "Window: N (1 to 8) shows the frame N times larger in a window N times the\n"
+                   "size; auto takes the largest N whose window fits the screen");
+    app.add_flag("--fullscreen", options.Window.Fullscreen,
+                 "Window: start fullscreen, the frame at the largest whole scale, centred");
+    app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
+                   "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here)");
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
                  "and a scripted flight of 400 ticks, headless");
-    app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-               "removes the creatures under the pointer, Esc quits.");
+    app.footer(
+        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
+        "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
+        "fullscreen, F12 saves a screenshot. A gamepad: left stick or d-pad drive, the\n"
+        "right stick moves the pointer, A clicks, X, Y, B set the field of view, Back quits.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -121,6 +133,8 @@ int RunProgram(int argc, char** argv) {
             keys = ParseKeyScript(options.KeyScript);
         for (const std::string& click : options.Clicks)
             clicks.push_back(ParseClick(click));
+        if (!options.Scale.empty())
+            options.Window.Scale = ParseScale(options.Scale);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
         return 2;
@@ -131,11 +145,17 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "mirt: --screenshot, --state, --keys and --click need --headless\n");
         return 2;
     }
+    const bool windowOnly = !options.Scale.empty() || options.Window.Fullscreen ||
+                            !options.Window.ScreenshotDir.empty();
+    if (windowOnly && (options.Headless || options.Bench)) {
+        std::fprintf(stderr, "mirt: --scale, --fullscreen and --screenshot-dir need the window\n");
+        return 2;
+    }
     if (options.Bench)
         return RunBench();
     if (options.Headless)
         return RunHeadless(options, keys, clicks);
-    return RunWindowed();
+    return RunWindowed(options.Window);
 }
 
 } // namespace mirt

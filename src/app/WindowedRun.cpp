@@ -2,15 +2,18 @@
 #include "app/WindowedRun.h"
 
 #include <cstdio>
+#include <ctime>
+#include <stdexcept>
 
 #include "app/Form1.h"
+#include "app/ScreenshotKey.h"
+#include "platform/Errors.h"
 #include "platform/SdlWindow.h"
+#include "platform/WindowView.h"
 
 namespace mirt {
 
-namespace {
-
-void Dispatch(TForm1& form, const TWindowEvent& event) {
+void DispatchWindowEvent(TForm1& form, const TWindowEvent& event) {
     uint16_t key = event.Key;
     switch (event.Kind) {
     case TWindowEvent::TKind::Close:
@@ -31,17 +34,44 @@ void Dispatch(TForm1& form, const TWindowEvent& event) {
     case TWindowEvent::TKind::Deactivate:
         form.FormDeactivate();
         break;
+    case TWindowEvent::TKind::Screenshot:
     case TWindowEvent::TKind::None:
         break;
     }
 }
 
+int ParseScale(const std::string& text) {
+    if (text == "auto")
+        return ScaleAuto;
+    if (text.size() == 1 && text[0] >= '0' + MinWindowScale && text[0] <= '0' + MaxWindowScale)
+        return text[0] - '0';
+    throw std::invalid_argument("--scale: '" + text +
+                                "' is not a whole number from 1 to 8 or auto");
+}
+
+namespace {
+
+// F12: the frame on screen into a new file; a failure is a warning, the game goes on.
+void SaveScreenshotKey(const TSdlWindow& window, const std::string& folder) {
+    if (!window.ShowsFrame()) {
+        std::fprintf(stderr, "mirt: no frame on screen yet, no screenshot saved\n");
+        return;
+    }
+    try {
+        std::printf("%s\n", SaveScreenshot(folder, std::time(nullptr)).c_str());
+        std::fflush(stdout);
+    } catch (const EPlatformError& error) {
+        std::fprintf(stderr, "mirt: %s\n", error.what());
+    }
+}
+
 } // namespace
 
-int RunWindowed() {
+int RunWindowed(const TWindowedOptions& options) {
     TSdlWindow window;
     TForm1 form(window);
-    if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height)) {
+    if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height,
+                       TWindowMode{options.Scale, options.Fullscreen})) {
         std::fprintf(stderr, "mirt: %s (use --headless to run without a display)\n",
                      window.Error().c_str());
         return 1;
@@ -65,7 +95,9 @@ int RunWindowed() {
         }
         TWindowEvent event;
         if (window.WaitEvent(event, timeout)) {
-            Dispatch(form, event);
+            if (event.Kind == TWindowEvent::TKind::Screenshot)
+                SaveScreenshotKey(window, options.ScreenshotDir);
+            DispatchWindowEvent(form, event);
             continue;
         }
         if (form.Timer1.Enabled && TSdlWindow::Ticks() >= nextTick) {
