@@ -87,6 +87,10 @@ void TSdlWindow::SetFullscreen(bool on) {
     Repaint();
 }
 
+uint32_t TSdlWindow::WindowId() const {
+    return SDL_GetWindowID(Window);
+}
+
 uint64_t TSdlWindow::Ticks() {
     return SDL_GetTicks64();
 }
@@ -109,11 +113,12 @@ bool TSdlWindow::WaitEvent(TWindowEvent& event, int timeoutMs) {
             wait = PointerStepMs;
         SDL_Event e;
         const int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
-        if (got && Translate(e, event))
-            return true;
-        // Nothing for the form: keep waiting, but never longer than asked.
-        if (timeoutMs >= 0 && PendingNext >= PendingCount &&
-            Ticks() >= start + static_cast<uint64_t>(timeoutMs))
+        if (got) {
+            if (Translate(e, event))
+                return true;
+            continue; // nothing for the form: take the next one, if any
+        }
+        if (timeoutMs >= 0 && Ticks() >= start + static_cast<uint64_t>(timeoutMs))
             return false;
     }
 }

@@ -49,6 +49,8 @@ public:
     // True once a frame has been drawn, so the screen shows one.
     bool ShowsFrame() const { return HasFrame; }
     bool IsFullscreen() const { return Fullscreen; }
+    // SDL's id of the window, for tests that move the pointer or send events to it.
+    uint32_t WindowId() const;
     void SetFullscreen(bool on);
 
     // Waits up to timeoutMs (negative: for ever) for the next event the form handles.
