@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "app/ScreenshotKey.h"
 #include "platform/Errors.h"
 #include "platform/PngFile.h"
@@ -24,7 +26,11 @@ class ScreenshotKeyTest : public testing::Test {
 protected:
     void SetUp() override {
         ResetWorld();
-        Folder = fs::path(testing::TempDir()) / "mirt-screenshot-key";
+        // One folder per test and process: the test trees run side by side.
+        Folder = fs::path(testing::TempDir()) /
+                 ("mirt-screenshot-key-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(getpid()));
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         for (int y = 0; y < FrameHeight; ++y)

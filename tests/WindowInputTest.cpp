@@ -59,6 +59,9 @@ protected:
         if (!std::filesystem::exists(std::filesystem::path(MIRT_BINARY_DIR) / "Summer"))
             GTEST_SKIP() << "no default world in " << MIRT_BINARY_DIR;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // SDL's own software renderer: the dummy display has no GPU, and a GL emulation
+        // would only slow the test down.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         // The dummy display never gives a window the keyboard focus, and SDL drops pad events
         // while no window of the program has it.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -337,6 +340,28 @@ TEST_F(WindowInputTest, PadButtonsClickAtThePointerSetTheViewAndQuit) {
     EXPECT_TRUE(Form->Closed);
     SDL_JoystickClose(Pad);
     Pad = nullptr;
+}
+
+TEST_F(WindowInputTest, RightStickMovesThePointerAtMostAFrameWidthASecond) {
+    Open(TWindowMode{2, false});
+    AttachPad();
+    SDL_Window* window = SDL_GetWindowFromID(Window->WindowId());
+    SDL_WarpMouseInWindow(window, 101, 501); // frame pixel (50, 250)
+    Pump();
+    PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    const uint64_t start = SDL_GetTicks64();
+    TWindowEvent event;
+    while (SDL_GetTicks64() - start < 300)
+        if (Window->WaitEvent(event, 20))
+            DispatchWindowEvent(*Form, event);
+    const uint64_t elapsed = SDL_GetTicks64() - start;
+    PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    // Window points are frame pixels times 2 here; full travel is 640 frame pixels a second.
+    EXPECT_GT(x, 101);
+    EXPECT_LE(x - 101, static_cast<int>(2 * 0.64 * static_cast<double>(elapsed)) + 2);
+    EXPECT_EQ(y, 501);
 }
 
 } // namespace

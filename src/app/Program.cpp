@@ -98,9 +98,10 @@ int RunProgram(int argc, char** argv) {
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code)");
     app.add_option("--click", options.Clicks,
                    "Headless: T:X:Y clicks at (X, Y) after tick T (repeatable)");
-    app.add_option("--scale", options.Scale,
-                   "Window: N (1 to 8) shows the frame N times larger in a window N times the\n"
-                   "size; auto takes the largest N whose window fits the screen");
+    CLI::Option* scale =
+        app.add_option("--scale", options.Scale,
+                       "Window: N (1 to 8) shows the frame N times larger in a window N times the\n"
+                       "size; auto takes the largest N whose window fits the screen");
     app.add_flag("--fullscreen", options.Window.Fullscreen,
                  "Window: start fullscreen, the frame at the largest whole scale, centred");
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
@@ -133,7 +134,7 @@ int RunProgram(int argc, char** argv) {
             keys = ParseKeyScript(options.KeyScript);
         for (const std::string& click : options.Clicks)
             clicks.push_back(ParseClick(click));
-        if (!options.Scale.empty())
+        if (scale->count() > 0)
             options.Window.Scale = ParseScale(options.Scale);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
@@ -145,8 +146,8 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "mirt: --screenshot, --state, --keys and --click need --headless\n");
         return 2;
     }
-    const bool windowOnly = !options.Scale.empty() || options.Window.Fullscreen ||
-                            !options.Window.ScreenshotDir.empty();
+    const bool windowOnly =
+        scale->count() > 0 || options.Window.Fullscreen || !options.Window.ScreenshotDir.empty();
     if (windowOnly && (options.Headless || options.Bench)) {
         std::fprintf(stderr, "mirt: --scale, --fullscreen and --screenshot-dir need the window\n");
         return 2;

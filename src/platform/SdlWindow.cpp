@@ -240,7 +240,11 @@ void TSdlWindow::MovePadPointer(uint64_t now) {
         return;
     int mouseX = 0, mouseY = 0;
     SDL_GetMouseState(&mouseX, &mouseY);
-    if (started || mouseX != WarpedX || mouseY != WarpedY) {
+    const bool byHand =
+        (mouseX != SeenX || mouseY != SeenY) && (mouseX != WarpedX || mouseY != WarpedY);
+    SeenX = mouseX;
+    SeenY = mouseY;
+    if (started || byHand) {
         int fx = 0, fy = 0;
         PointerToFrame(mouseX, mouseY, fx, fy);
         PointerX = fx + 0.5;

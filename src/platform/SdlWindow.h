@@ -94,6 +94,7 @@ private:
     // the mouse: a mouse seen elsewhere has been moved by hand and takes over.
     double PointerX = 0, PointerY = 0;
     int WarpedX = -1, WarpedY = -1;
+    int SeenX = -1, SeenY = -1; // the mouse at the last step: a warp shows up only later
     uint64_t LastPointerMove = 0;
     bool PointerWasMoving = false;
 };
