@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 
 #include <SDL.h>
@@ -58,13 +57,6 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(std::filesystem::path(MIRT_BINARY_DIR) / "Summer"))
             GTEST_SKIP() << "no default world in " << MIRT_BINARY_DIR;
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-        // SDL's own software renderer: the dummy display has no GPU, and a GL emulation
-        // would only slow the test down.
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        // The dummy display never gives a window the keyboard focus, and SDL drops pad events
-        // while no window of the program has it.
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     }
     void TearDown() override {
         if (Pad)
@@ -78,6 +70,14 @@ protected:
         Form.reset();
         Window.reset();
         ResetWorld();
+        // Set before every start: SDL_Quit, when the window before went, clears all hints.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        // SDL's own software renderer: the dummy display has no GPU, and a GL emulation
+        // would only slow the test down.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The dummy display never gives a window the keyboard focus, and SDL drops pad events
+        // while no window of the program has it.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         Window = std::make_unique<TSdlWindow>();
         Form = std::make_unique<TForm1>(*Window);
         ASSERT_TRUE(
@@ -154,7 +154,11 @@ protected:
     }
     // The world state without the measured frame time.
     static std::string State(const TForm1& form) {
-        return std::regex_replace(WorldStateJson(form), std::regex("\"Caption\":\"[^\"]*\""), "");
+        std::string json = WorldStateJson(form);
+        const size_t from = json.find("\"Caption\":\"");
+        if (from != std::string::npos)
+            json.erase(from, json.find('"', from + 11) + 1 - from);
+        return json;
     }
     void AttachPad() {
         const int index =
@@ -291,8 +295,6 @@ TEST_F(WindowInputTest, PadDrivesExactlyAsTheArrowKeys) {
     };
     constexpr int Ticks = 60;
 
-    // The pad's run first: in SDL 2.26 a virtual pad's axes stay silent when SDL has been shut
-    // down and started again in the same process before the pad is attached.
     Open();
     AttachPad();
     for (int tick = 0; tick < Ticks; ++tick) {
