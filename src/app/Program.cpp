@@ -42,6 +42,8 @@ struct TOptions {
     std::string Replay;
     bool Force = false;
     bool EveryFrame = false;
+    std::string Scale;
+    TWindowedOptions Window;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
@@ -119,6 +121,14 @@ int RunProgram(int argc, char** argv) {
     app.add_flag("--every-frame", options.EveryFrame,
                  "Headless: draw every frame, not only those a click or the outputs read\n"
                  "(the results are the same)");
+    CLI::Option* scale =
+        app.add_option("--scale", options.Scale,
+                       "Window: N (1 to 8) shows the frame N times larger in a window N times the\n"
+                       "size; auto takes the largest N whose window fits the screen");
+    app.add_flag("--fullscreen", options.Window.Fullscreen,
+                 "Window: start fullscreen, the frame at the largest whole scale, centred");
+    app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
+                   "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here)");
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
                  "and a scripted flight of 400 ticks, headless");
@@ -131,8 +141,11 @@ int RunProgram(int argc, char** argv) {
                    "the default is 2 on a machine with two or more cores, 1 otherwise")
         ->check(CLI::Range(1, MaxTerrainThreads))
         ->capture_default_str();
-    app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-               "removes the creatures under the pointer, Esc quits.");
+    app.footer(
+        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
+        "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
+        "fullscreen, F12 saves a screenshot. A gamepad: left stick or d-pad drive, the\n"
+        "right stick moves the pointer, A clicks, X, Y, B set the field of view, Back quits.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -153,6 +166,8 @@ int RunProgram(int argc, char** argv) {
             keys = ParseKeyScript(options.KeyScript);
         for (const std::string& click : options.Clicks)
             clicks.push_back(ParseClick(click));
+        if (scale->count() > 0)
+            options.Window.Scale = ParseScale(options.Scale);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
         return 2;
@@ -161,6 +176,12 @@ int RunProgram(int argc, char** argv) {
     if (!options.Replay.empty() && (scripted || app.count("--ticks") > 0)) {
         std::fprintf(stderr, "mirt: --replay plays the record's own events and ticks; it takes "
                              "no --keys, --click or --ticks\n");
+        return 2;
+    }
+    const bool windowOnly =
+        scale->count() > 0 || options.Window.Fullscreen || !options.Window.ScreenshotDir.empty();
+    if (windowOnly && (options.Headless || options.Bench)) {
+        std::fprintf(stderr, "mirt: --scale, --fullscreen and --screenshot-dir need the window\n");
         return 2;
     }
     StartTerrainWorkers(options.Threads);
@@ -185,6 +206,7 @@ int RunProgram(int argc, char** argv) {
     if (options.Headless)
         return RunHeadless(options, schedule, recording);
     TWindowedRun run;
+    run.Window = options.Window;
     run.Schedule = replay || scripted ? &schedule : nullptr;
     run.Recorder = recording;
     run.AtClose = [&options](const TForm1& form) { return WriteOutputs(options, form); };

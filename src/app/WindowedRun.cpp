@@ -2,11 +2,16 @@
 #include "app/WindowedRun.h"
 
 #include <cstdio>
+#include <ctime>
+#include <stdexcept>
 
 #include "app/Form1.h"
 #include "app/GameEvents.h"
 #include "app/Recorder.h"
+#include "app/ScreenshotKey.h"
+#include "platform/Errors.h"
 #include "platform/SdlWindow.h"
+#include "platform/WindowView.h"
 
 namespace mirt {
 
@@ -40,6 +45,7 @@ bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
     case TWindowEvent::TKind::Deactivate:
         out.Kind = TEventKind::Deactivate;
         return true;
+    case TWindowEvent::TKind::Screenshot: // the window's own key: the game never sees it
     case TWindowEvent::TKind::None:
         break;
     }
@@ -52,12 +58,42 @@ bool StopsSchedule(const TWindowEvent& event) {
            (event.Kind == TWindowEvent::TKind::KeyDown && event.Key == VkEscape);
 }
 
+// F12: the frame on screen into a new file; a failure is a warning, the game goes on.
+void SaveScreenshotKey(const TSdlWindow& window, const std::string& folder) {
+    if (!window.ShowsFrame()) {
+        std::fprintf(stderr, "mirt: no frame on screen yet, no screenshot saved\n");
+        return;
+    }
+    try {
+        std::printf("%s\n", SaveScreenshot(folder, std::time(nullptr)).c_str());
+        std::fflush(stdout);
+    } catch (const EPlatformError& error) {
+        std::fprintf(stderr, "mirt: %s\n", error.what());
+    }
+}
+
 } // namespace
+
+void DispatchWindowEvent(TForm1& form, const TWindowEvent& event) {
+    TGameEvent gameEvent;
+    if (ToGameEvent(event, 0, gameEvent))
+        ApplyGameEvent(form, gameEvent);
+}
+
+int ParseScale(const std::string& text) {
+    if (text == "auto")
+        return ScaleAuto;
+    if (text.size() == 1 && text[0] >= '0' + MinWindowScale && text[0] <= '0' + MaxWindowScale)
+        return text[0] - '0';
+    throw std::invalid_argument("--scale: '" + text +
+                                "' is not a whole number from 1 to 8 or auto");
+}
 
 int RunWindowed(const TWindowedRun& run) {
     TSdlWindow window;
     TForm1 form(window);
-    if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height)) {
+    if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height,
+                       TWindowMode{run.Window.Scale, run.Window.Fullscreen})) {
         std::fprintf(stderr, "mirt: %s (use --headless to run without a display)\n",
                      window.Error().c_str());
         return 1;
@@ -95,6 +131,8 @@ int RunWindowed(const TWindowedRun& run) {
         }
         TWindowEvent event;
         if (window.WaitEvent(event, timeout)) {
+            if (event.Kind == TWindowEvent::TKind::Screenshot)
+                SaveScreenshotKey(window, run.Window.ScreenshotDir);
             TGameEvent gameEvent;
             if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent))
                 DispatchGameEvent(form, gameEvent, run.Recorder);

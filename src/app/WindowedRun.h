@@ -2,14 +2,24 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace mirt {
 
 class TForm1;
 class TRecorder;
 struct TEventSchedule;
+struct TWindowEvent;
+
+// How the window shows the game; the defaults are the window as designed.
+struct TWindowedOptions {
+    int Scale = 0; // 0: as designed; 1 to 8; ScaleAuto (-1): the largest that fits the display
+    bool Fullscreen = false;
+    std::string ScreenshotDir; // where F12 saves; empty: the current folder
+};
 
 struct TWindowedRun {
+    TWindowedOptions Window;
     // A replay or a script: its events are played before their ticks at the timer's pace and
     // the run ends after those of its end tick. The user's keys, clicks and focus changes are
     // then ignored, but for Esc and the window's close button. Null: the game is played.
@@ -24,5 +34,13 @@ struct TWindowedRun {
 // Creates the form in a window and dispatches its events until it closes; returns the exit
 // status (0 after a close, 1 when no window can be opened or an output cannot be written).
 int RunWindowed(const TWindowedRun& run = {});
+
+// "auto" gives ScaleAuto, "1" to "8" that scale; anything else throws std::invalid_argument
+// with one line naming the option.
+int ParseScale(const std::string& text);
+
+// Hands one window event to the form's handler, unrecorded. Mouse, keyboard and gamepad all
+// come here.
+void DispatchWindowEvent(TForm1& form, const TWindowEvent& event);
 
 } // namespace mirt

@@ -1,6 +1,7 @@
 // SDL2 window: creation, event translation, placement, caption, cursor and presentation.
 #include "platform/SdlWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/CursorFile.h"
 #include "platform/VirtualKeys.h"
+#include "platform/WindowView.h"
 
 namespace mirt {
 
@@ -17,10 +19,17 @@ constexpr int FrameTextureWidth = 640;
 constexpr int FrameTextureHeight = 380;
 // The face colour of a button panel, which the client area shows around the frame.
 constexpr SDL_Color FaceColor{240, 240, 240, 255};
+// Fullscreen shows black around the frame.
+constexpr SDL_Color BarColor{0, 0, 0, 255};
+// While the pad's right stick is off centre the pointer moves in steps this far apart.
+constexpr int PointerStepMs = 10;
+// A longer gap (a stalled loop) is not made up in one jump.
+constexpr uint64_t MaxPointerStepMs = 100;
 
 } // namespace
 
 TSdlWindow::~TSdlWindow() {
+    Gamepad.Stop();
     if (Cursor)
         SDL_FreeCursor(Cursor);
     if (Frame)
@@ -32,13 +41,16 @@ TSdlWindow::~TSdlWindow() {
     SDL_Quit();
 }
 
-bool TSdlWindow::Create(const char* caption, int left, int top, int width, int height) {
+bool TSdlWindow::Create(const char* caption, int left, int top, int width, int height,
+                        const TWindowMode& mode) {
+    Mode = mode;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         LastError = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    Gamepad.Start();
     Window = SDL_CreateWindow(caption, left, top, width, height,
-                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!Window) {
         LastError = std::string("cannot create the window: ") + SDL_GetError();
         return false;
@@ -53,6 +65,8 @@ bool TSdlWindow::Create(const char* caption, int left, int top, int width, int h
         LastError = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
+    // A scaled frame keeps its pixels square and sharp: each one becomes a block.
+    SDL_SetTextureScaleMode(Frame, SDL_ScaleModeNearest);
     Cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
     if (Cursor)
         SDL_SetCursor(Cursor);
@@ -65,64 +79,195 @@ void TSdlWindow::Show() {
     Repaint();
 }
 
+void TSdlWindow::SetFullscreen(bool on) {
+    // Desktop fullscreen: the display keeps its mode, the window covers it, and SDL puts the
+    // window back where it was and at its size when it leaves.
+    if (SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        Fullscreen = on;
+    Repaint();
+}
+
+uint32_t TSdlWindow::WindowId() const {
+    return SDL_GetWindowID(Window);
+}
+
 uint64_t TSdlWindow::Ticks() {
     return SDL_GetTicks64();
 }
 
 bool TSdlWindow::WaitEvent(TWindowEvent& event, int timeoutMs) {
-    SDL_Event e;
+    const uint64_t start = Ticks();
     for (;;) {
-        const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
-        if (!got)
+        if (PendingNext < PendingCount) {
+            event = Pending[PendingNext++];
+            return true;
+        }
+        const uint64_t now = Ticks();
+        MovePadPointer(now);
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            const uint64_t deadline = start + static_cast<uint64_t>(timeoutMs);
+            wait = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        }
+        if (Gamepad.Mapper.PointerMoving() && (wait < 0 || wait > PointerStepMs))
+            wait = PointerStepMs;
+        SDL_Event e;
+        const int got = wait < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, wait);
+        if (got) {
+            if (Translate(e, event))
+                return true;
+            continue; // nothing for the form: take the next one, if any
+        }
+        if (timeoutMs >= 0 && Ticks() >= start + static_cast<uint64_t>(timeoutMs))
             return false;
+    }
+}
+
+bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
+    event = TWindowEvent{};
+    TPadActions actions;
+    if (Gamepad.HandleEvent(e, actions)) {
+        QueuePadActions(actions);
+        return false;
+    }
+    switch (e.type) {
+    case SDL_QUIT:
+        event.Kind = TWindowEvent::TKind::Close;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        event.Kind = down ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
+        event.Key = VirtualKeyFromSdl(e.key.keysym.sym);
+        if (event.Key == 0)
+            return false;
+        // The window's own keys stop here: neither KeyState nor the game sees them.
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        const TWindowKey own = WindowKeyOf(event.Key, down ? alt : EnterTaken);
+        if (own == TWindowKey::None)
+            return true;
+        if (!down) {
+            EnterTaken = EnterTaken && event.Key != 13;
+            return false;
+        }
+        EnterTaken = EnterTaken || event.Key == 13;
+        if (e.key.repeat)
+            return false;
+        if (own == TWindowKey::ToggleFullscreen) {
+            SetFullscreen(!Fullscreen);
+            return false;
+        }
         event = TWindowEvent{};
-        switch (e.type) {
-        case SDL_QUIT:
+        event.Kind = TWindowEvent::TKind::Screenshot;
+        return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+        event.Kind = TWindowEvent::TKind::MouseDown;
+        PointerToFrame(e.button.x, e.button.y, event.X, event.Y);
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!Active) {
+                Active = true;
+                event.Kind = TWindowEvent::TKind::Activate;
+                return true;
+            }
+            return false;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (Active) {
+                Active = false;
+                event.Kind = TWindowEvent::TKind::Deactivate;
+                return true;
+            }
+            return false;
+        case SDL_WINDOWEVENT_CLOSE:
             event.Kind = TWindowEvent::TKind::Close;
             return true;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            event.Kind =
-                e.type == SDL_KEYDOWN ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
-            event.Key = VirtualKeyFromSdl(e.key.keysym.sym);
-            if (event.Key != 0)
-                return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Repaint();
+            return false;
+        }
+        return false;
+    }
+    return false;
+}
+
+void TSdlWindow::QueuePadActions(const TPadActions& actions) {
+    PendingCount = PendingNext = 0;
+    for (int i = 0; i < actions.Count; ++i) {
+        TWindowEvent& event = Pending[PendingCount++];
+        event = TWindowEvent{};
+        switch (actions.Items[i].Kind) {
+        case TPadAction::TKind::KeyDown:
+            event.Kind = TWindowEvent::TKind::KeyDown;
+            event.Key = actions.Items[i].Key;
             break;
-        case SDL_MOUSEBUTTONDOWN:
+        case TPadAction::TKind::KeyUp:
+            event.Kind = TWindowEvent::TKind::KeyUp;
+            event.Key = actions.Items[i].Key;
+            break;
+        case TPadAction::TKind::Click: {
+            // A click where the pointer is, exactly as the mouse would give it.
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
             event.Kind = TWindowEvent::TKind::MouseDown;
-            event.X = e.button.x;
-            event.Y = e.button.y;
-            return true;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                if (!Active) {
-                    Active = true;
-                    event.Kind = TWindowEvent::TKind::Activate;
-                    return true;
-                }
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                if (Active) {
-                    Active = false;
-                    event.Kind = TWindowEvent::TKind::Deactivate;
-                    return true;
-                }
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                event.Kind = TWindowEvent::TKind::Close;
-                return true;
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                Repaint();
-                break;
-            }
+            PointerToFrame(x, y, event.X, event.Y);
             break;
         }
-        // An event the form does not see: keep waiting, but never longer than asked.
-        if (timeoutMs >= 0)
-            timeoutMs = 0;
+        }
     }
+}
+
+bool TSdlWindow::PointerToFrame(int x, int y, int& frameX, int& frameY) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(Window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(Renderer, &dw, &dh) != 0) {
+        dw = ww;
+        dh = wh;
+    }
+    const TFrameView view = PlaceFrame(dw, dh, Fullscreen);
+    WindowToFrame(view, ww, wh, dw, dh, x, y, frameX, frameY);
+    return frameX >= 0 && frameY >= 0 && frameX < ViewFrameWidth && frameY < ViewFrameHeight;
+}
+
+void TSdlWindow::MovePadPointer(uint64_t now) {
+    const bool moving = Gamepad.Mapper.PointerMoving();
+    const bool started = moving && !PointerWasMoving;
+    PointerWasMoving = moving;
+    if (!moving)
+        return;
+    int mouseX = 0, mouseY = 0;
+    SDL_GetMouseState(&mouseX, &mouseY);
+    const bool byHand =
+        (mouseX != SeenX || mouseY != SeenY) && (mouseX != WarpedX || mouseY != WarpedY);
+    SeenX = mouseX;
+    SeenY = mouseY;
+    if (started || byHand) {
+        int fx = 0, fy = 0;
+        PointerToFrame(mouseX, mouseY, fx, fy);
+        PointerX = fx + 0.5;
+        PointerY = fy + 0.5;
+        LastPointerMove = now;
+    }
+    const uint64_t elapsed = std::min(now - LastPointerMove, MaxPointerStepMs);
+    if (elapsed == 0)
+        return;
+    LastPointerMove = now;
+    PointerX = std::clamp(PointerX + Gamepad.Mapper.PointerSpeedX() * static_cast<double>(elapsed),
+                          0.0, ViewFrameWidth - 0.5);
+    PointerY = std::clamp(PointerY + Gamepad.Mapper.PointerSpeedY() * static_cast<double>(elapsed),
+                          0.0, ViewFrameHeight - 0.5);
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(Window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(Renderer, &dw, &dh) != 0) {
+        dw = ww;
+        dh = wh;
+    }
+    const TFrameView view = PlaceFrame(dw, dh, Fullscreen);
+    FrameToWindow(view, ww, wh, dw, dh, PointerX - 0.5, PointerY - 0.5, WarpedX, WarpedY);
+    SDL_WarpMouseInWindow(Window, WarpedX, WarpedY);
 }
 
 void TSdlWindow::CloseWindow() {
@@ -132,14 +277,39 @@ void TSdlWindow::CloseWindow() {
 }
 
 void TSdlWindow::PlaceWindow(int left, int top, int width, int height) {
+    // Fullscreen covers the display; the window's place and size wait for its return.
+    if (Fullscreen)
+        return;
     // SDL places and sizes the client area; the form speaks of the outer frame.
     int borderTop = 0, borderLeft = 0, borderBottom = 0, borderRight = 0;
     if (SDL_GetWindowBordersSize(Window, &borderTop, &borderLeft, &borderBottom, &borderRight) !=
         0) {
         borderTop = borderLeft = borderBottom = borderRight = 0;
     }
-    SDL_SetWindowSize(Window, width - borderLeft - borderRight, height - borderTop - borderBottom);
+    if (Mode.Scale == 0) {
+        SDL_SetWindowSize(Window, width - borderLeft - borderRight,
+                          height - borderTop - borderBottom);
+    } else {
+        // Scaled, the form's whole size becomes the client area, so the frame shows at the
+        // chosen scale whatever borders the window has.
+        int scale = Mode.Scale;
+        SDL_Rect usable{0, 0, 0, 0};
+        if (scale == ScaleAuto) {
+            scale = MinWindowScale;
+            if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(Window)),
+                                           &usable) == 0)
+                scale = ChooseAutoScale(usable.w, usable.h, width, height, borderLeft + borderRight,
+                                        borderTop + borderBottom);
+        }
+        SDL_SetWindowSize(Window, width * scale, height * scale);
+    }
     SDL_SetWindowPosition(Window, left + borderLeft, top + borderTop);
+    // Started fullscreen: the first activation places the window first, so that leaving
+    // fullscreen later finds it where activation puts it.
+    if (Mode.Fullscreen) {
+        Mode.Fullscreen = false;
+        SetFullscreen(true);
+    }
 }
 
 void TSdlWindow::CaptionChanged(const char* caption) {
@@ -154,10 +324,16 @@ void TSdlWindow::DrawFrame(const TBitmap& bitmap) {
 }
 
 void TSdlWindow::Repaint() {
-    SDL_SetRenderDrawColor(Renderer, FaceColor.r, FaceColor.g, FaceColor.b, FaceColor.a);
+    const SDL_Color back = Fullscreen ? BarColor : FaceColor;
+    SDL_SetRenderDrawColor(Renderer, back.r, back.g, back.b, back.a);
     SDL_RenderClear(Renderer);
     if (HasFrame) {
-        const SDL_Rect place{0, 0, FrameTextureWidth, FrameTextureHeight};
+        // The scaling is the renderer's: the texture is drawn into a larger rectangle.
+        int dw = FrameTextureWidth, dh = FrameTextureHeight;
+        SDL_GetRendererOutputSize(Renderer, &dw, &dh);
+        const TFrameView view = PlaceFrame(dw, dh, Fullscreen);
+        const SDL_Rect place{view.Left, view.Top, FrameTextureWidth * view.Scale,
+                             FrameTextureHeight * view.Scale};
         SDL_RenderCopy(Renderer, Frame, nullptr, &place);
     }
     SDL_RenderPresent(Renderer);

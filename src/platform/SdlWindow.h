@@ -5,19 +5,32 @@
 #include <string>
 
 #include "platform/FormHost.h"
+#include "platform/SdlGamepad.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+union SDL_Event;
 
 namespace mirt {
 
 struct TWindowEvent {
-    enum class TKind { None, Close, KeyDown, KeyUp, MouseDown, Activate, Deactivate };
+    enum class TKind { None, Close, KeyDown, KeyUp, MouseDown, Activate, Deactivate, Screenshot };
     TKind Kind = TKind::None;
     uint16_t Key = 0; // virtual-key code, for KeyDown and KeyUp
-    int X = 0, Y = 0; // client position, for MouseDown
+    // For MouseDown: the frame pixel under the pointer, already taken back through the
+    // window's scale and offset; outside 0..639 x 0..379 when the click missed the frame.
+    int X = 0, Y = 0;
+};
+
+// How the window shows the frame, from the command line.
+constexpr int ScaleAuto = -1;
+struct TWindowMode {
+    // 0: the designed size, the frame 1:1; 1 to 8: activation makes the client area that
+    // many times the form's size; ScaleAuto: the largest of those that fits the display.
+    int Scale = 0;
+    bool Fullscreen = false;
 };
 
 class TSdlWindow final : public TFormHost {
@@ -29,12 +42,20 @@ public:
 
     // Initialises SDL video and creates the window hidden, at its design-time place and size.
     // False with Error() set when there is no display to open it on.
-    bool Create(const char* caption, int left, int top, int width, int height);
+    bool Create(const char* caption, int left, int top, int width, int height,
+                const TWindowMode& mode = {});
     void Show();
     const std::string& Error() const { return LastError; }
+    // True once a frame has been drawn, so the screen shows one.
+    bool ShowsFrame() const { return HasFrame; }
+    bool IsFullscreen() const { return Fullscreen; }
+    // SDL's id of the window, for tests that move the pointer or send events to it.
+    uint32_t WindowId() const;
+    void SetFullscreen(bool on);
 
     // Waits up to timeoutMs (negative: for ever) for the next event the form handles.
-    // Returns false on timeout. Repaints and other housekeeping are handled inside.
+    // Returns false on timeout. Repaints, fullscreen toggling, the pad's pointer and other
+    // housekeeping are handled inside; the gamepad arrives as key and mouse events.
     bool WaitEvent(TWindowEvent& event, int timeoutMs);
     static uint64_t Ticks();
 
@@ -47,6 +68,11 @@ public:
 
 private:
     void Repaint();
+    // Translates one SDL event; false when the form does not see it.
+    bool Translate(const SDL_Event& e, TWindowEvent& event);
+    void QueuePadActions(const TPadActions& actions);
+    bool PointerToFrame(int x, int y, int& frameX, int& frameY);
+    void MovePadPointer(uint64_t now);
 
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
@@ -54,7 +80,23 @@ private:
     SDL_Cursor* Cursor = nullptr;
     bool HasFrame = false;
     bool Active = false;
+    bool Fullscreen = false;
+    bool EnterTaken = false; // Alt+Enter went to the window, so its Enter release does too
+    TWindowMode Mode;
     std::string LastError;
+
+    TSdlGamepad Gamepad;
+    // Pad actions that became events but are not yet handed out; one pad input gives at
+    // most PadActionCapacity of them.
+    TWindowEvent Pending[PadActionCapacity];
+    int PendingCount = 0, PendingNext = 0;
+    // The pad's pointer in frame pixels, kept fractional between moves, and where it last put
+    // the mouse: a mouse seen elsewhere has been moved by hand and takes over.
+    double PointerX = 0, PointerY = 0;
+    int WarpedX = -1, WarpedY = -1;
+    int SeenX = -1, SeenY = -1; // the mouse at the last step: a warp shows up only later
+    uint64_t LastPointerMove = 0;
+    bool PointerWasMoving = false;
 };
 
 } // namespace mirt

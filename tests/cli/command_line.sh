@@ -20,6 +20,13 @@ expect_status 2 "$MIRT" --headless --keys "Up@9-2"
 grep -q "Up@9-2" "$work/err" || fail "the bad key entry is not named"
 expect_status 2 "$MIRT" --headless --click "1:2"
 expect_status 2 "$MIRT" --headless --replay x.txt --keys "Up@1"
+for scale in 0 9 x 2.5 -1 ""; do
+  expect_status 2 "$MIRT" --scale "$scale"
+  grep -q -- "--scale" "$work/err" || fail "--scale '$scale' is not named"
+done
+expect_status 2 "$MIRT" --headless --scale 2
+expect_status 2 "$MIRT" --headless --fullscreen
+"$MIRT" --help | grep -q -- "--scale" || fail "--help does not list --scale"
 
 # No world in this folder: the setup fails, names the file, and nothing is written.
 cd "$work"

@@ -1,0 +1,18 @@
+// The screenshot key: the frame on screen saved as a PNG under a new time-stamped name.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace mirt {
+
+// "mirt-YYYYMMDD-HHMMSS.png" for the first file of that second, then "-2", "-3"... before
+// ".png" for the n-th.
+std::string ScreenshotName(const std::tm& when, int n);
+
+// Writes the frame buffer (the frame on screen) into folder under the first free name for
+// the local time now; never replaces a file. Returns the path; raises EPlatformError naming
+// the folder when it cannot be written.
+std::string SaveScreenshot(const std::string& folder, std::time_t now);
+
+} // namespace mirt

@@ -1,0 +1,80 @@
+// F12's files: time-stamped names, never overwriting, the same bytes as --screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "app/ScreenshotKey.h"
+#include "platform/Errors.h"
+#include "platform/PngFile.h"
+#include "world/World.h"
+
+namespace mirt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class ScreenshotKeyTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetWorld();
+        // One folder per test and process: the test trees run side by side.
+        Folder = fs::path(testing::TempDir()) /
+                 ("mirt-screenshot-key-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(getpid()));
+        fs::remove_all(Folder);
+        fs::create_directories(Folder);
+        for (int y = 0; y < FrameHeight; ++y)
+            for (int x = 0; x < FrameWidth; ++x)
+                FrameBuffer[y][x] = static_cast<uint16_t>(x * 97 + y * 31);
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+    fs::path Folder;
+};
+
+TEST_F(ScreenshotKeyTest, NamesCarryTheLocalTimeAndACounter) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 5;
+    when.tm_hour = 7;
+    when.tm_min = 3;
+    when.tm_sec = 9;
+    EXPECT_EQ(ScreenshotName(when, 1), "mirt-20261205-070309.png");
+    EXPECT_EQ(ScreenshotName(when, 2), "mirt-20261205-070309-2.png");
+    EXPECT_EQ(ScreenshotName(when, 13), "mirt-20261205-070309-13.png");
+}
+
+TEST_F(ScreenshotKeyTest, SavesInOneSecondNeverOverwriteAndMatchTheScreenshotOption) {
+    const std::time_t now = 1'800'000'000;
+    const std::string first = SaveScreenshot(Folder.string(), now);
+    const std::string second = SaveScreenshot(Folder.string(), now);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(fs::path(second).filename().string().substr(20), "-2.png");
+    const fs::path option = Folder / "option.png";
+    WriteRgb565Png(option.string(), &FrameBuffer[0][0], FrameWidth, FrameHeight);
+    EXPECT_EQ(ReadAll(first), ReadAll(option));
+    EXPECT_EQ(ReadAll(second), ReadAll(option));
+}
+
+TEST_F(ScreenshotKeyTest, AFolderThatCannotBeWrittenIsNamed) {
+    const std::string missing = (Folder / "missing").string();
+    try {
+        SaveScreenshot(missing, 0);
+        FAIL() << "no error";
+    } catch (const EPlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+    }
+}
+
+} // namespace
+} // namespace mirt

@@ -1,0 +1,143 @@
+// Window-test helper: does a screen grab (XWD) show a frame PNG at a whole-number scale?
+//
+//   mirt-grab-compare GRAB.xwd FRAME.png SCALE LEFT TOP [BARS]
+//
+// The rectangle at (LEFT, TOP) of the grab must equal the PNG with every pixel repeated
+// SCALE times across and down. Both hold 16-bit frame colours widened to 8 bits a channel;
+// the PNG widens by repeating the top bits, a GPU by its own rounding of v * 255 / 31, so
+// the two are compared in the frame's own RGB565 (the top 5, 6, 5 bits of each channel,
+// which every such widening keeps). With BARS ("black"), every grab pixel outside it must be
+// black. Prints the first difference and exits 1; exits 0 when the grab matches.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace {
+
+struct TPicture {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Rgb; // 0xRRGGBB per pixel, rows from the top
+};
+
+uint32_t BigEndian32(const std::vector<uint8_t>& data, size_t at) {
+    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
+           data[at + 3];
+}
+
+int MaskShift(uint32_t mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+// A TrueColor XWD of 24 or 32 bits per pixel, as xwd writes a window of a 24-bit screen.
+bool ReadXwd(const char* path, TPicture& out) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> data{std::istreambuf_iterator<char>(file), {}};
+    if (data.size() < 100)
+        return false;
+    const uint32_t headerSize = BigEndian32(data, 0), width = BigEndian32(data, 16),
+                   height = BigEndian32(data, 20), byteOrder = BigEndian32(data, 28),
+                   bitsPerPixel = BigEndian32(data, 44), bytesPerLine = BigEndian32(data, 48),
+                   redMask = BigEndian32(data, 56), greenMask = BigEndian32(data, 60),
+                   blueMask = BigEndian32(data, 64), colours = BigEndian32(data, 76);
+    if (bitsPerPixel != 32 && bitsPerPixel != 24)
+        return false;
+    const size_t start = size_t{headerSize} + size_t{colours} * 12;
+    if (data.size() < start + size_t{bytesPerLine} * height)
+        return false;
+    out.Width = static_cast<int>(width);
+    out.Height = static_cast<int>(height);
+    out.Rgb.assign(size_t{width} * height, 0);
+    const int bytes = static_cast<int>(bitsPerPixel / 8);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = &data[start + y * bytesPerLine + x * bytes];
+            uint32_t v = 0;
+            for (int i = 0; i < bytes; ++i)
+                v |= uint32_t{p[byteOrder == 0 ? i : bytes - 1 - i]} << (8 * i);
+            const uint32_t r = (v & redMask) >> MaskShift(redMask);
+            const uint32_t g = (v & greenMask) >> MaskShift(greenMask);
+            const uint32_t b = (v & blueMask) >> MaskShift(blueMask);
+            out.Rgb[y * width + x] = r << 16 | g << 8 | b;
+        }
+    return true;
+}
+
+uint32_t Rgb565(uint32_t rgb) {
+    return (rgb >> 19 & 31) << 11 | (rgb >> 10 & 63) << 5 | (rgb >> 3 & 31);
+}
+
+bool ReadPng(const char* path, TPicture& out) {
+    SDL_Surface* loaded = IMG_Load(path);
+    if (!loaded)
+        return false;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb)
+        return false;
+    out.Width = rgb->w;
+    out.Height = rgb->h;
+    out.Rgb.resize(size_t(rgb->w) * rgb->h);
+    for (int y = 0; y < rgb->h; ++y)
+        for (int x = 0; x < rgb->w; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch + 3 * x;
+            out.Rgb[size_t(y) * rgb->w + x] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+        }
+    SDL_FreeSurface(rgb);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr,
+                     "usage: mirt-grab-compare GRAB.xwd FRAME.png SCALE LEFT TOP [black]\n");
+        return 2;
+    }
+    TPicture grab, frame;
+    if (!ReadXwd(argv[1], grab)) {
+        std::fprintf(stderr, "%s: not a 24- or 32-bit TrueColor XWD grab\n", argv[1]);
+        return 2;
+    }
+    if (!ReadPng(argv[2], frame)) {
+        std::fprintf(stderr, "%s: cannot read the PNG\n", argv[2]);
+        return 2;
+    }
+    const int scale = std::atoi(argv[3]), left = std::atoi(argv[4]), top = std::atoi(argv[5]);
+    const bool bars = argc == 7;
+    if (left < 0 || top < 0 || left + frame.Width * scale > grab.Width ||
+        top + frame.Height * scale > grab.Height) {
+        std::fprintf(stderr, "the frame at scale %d does not fit the %dx%d grab at (%d, %d)\n",
+                     scale, grab.Width, grab.Height, left, top);
+        return 1;
+    }
+    for (int y = 0; y < grab.Height; ++y)
+        for (int x = 0; x < grab.Width; ++x) {
+            const bool inside = x >= left && y >= top && x < left + frame.Width * scale &&
+                                y < top + frame.Height * scale;
+            if (!inside && !bars)
+                continue;
+            const uint32_t want =
+                inside ? frame.Rgb[size_t((y - top) / scale) * frame.Width + (x - left) / scale]
+                       : 0;
+            const uint32_t got = grab.Rgb[size_t(y) * grab.Width + x];
+            if (Rgb565(got) != Rgb565(want)) {
+                std::fprintf(stderr, "grab pixel (%d, %d) is #%06X, expected #%06X\n", x, y, got,
+                             want);
+                return 1;
+            }
+        }
+    return 0;
+}
