@@ -11,10 +11,10 @@
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
+#include "game/WorldSetup.h"
 #include "platform/Bitmap.h"
 #include "render/Frame.h"
 #include "world/World.h"
-#include "world/WorldSetup.h"
 
 namespace mirt {
 
@@ -56,7 +56,7 @@ double TimeSetup() {
 int RunBench() {
     try {
         std::error_code ignored;
-        std::filesystem::remove(HostPath("Summer\\ColorMap.bmpnc"), ignored);
+        std::filesystem::remove(HostPath(WorldFilePath("Summer\\ColorMap.bmpnc")), ignored);
         const double cold = TimeSetup();
         const double warm = TimeSetup();
         std::printf("World setup: %.1f ms without the blend cache, %.1f ms with it\n", cold, warm);

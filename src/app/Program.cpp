@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/InputScript.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
+#include "game/WorldSetup.h"
 #include "platform/Errors.h"
 #include "platform/PngFile.h"
 #include "world/World.h"
@@ -31,6 +33,7 @@ struct TOptions {
     std::string State;
     std::string KeyScript;
     std::vector<std::string> Clicks;
+    std::string World;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
@@ -39,6 +42,23 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     file.close();
     if (!file)
         throw EPlatformError(path + ": cannot write the file");
+}
+
+// Makes the folder the one the setup reads, once it holds a world: one line and false if not.
+bool UseWorldFolder(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr, "mirt: %s: no such folder\n", folder.c_str());
+        return false;
+    }
+    const std::string missing = FirstMissingWorldFile(folder);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "mirt: %s: no world here (%s is missing)\n", folder.c_str(),
+                     missing.c_str());
+        return false;
+    }
+    SetWorldFolder(folder);
+    return true;
 }
 
 int RunHeadless(const TOptions& options, const std::vector<TScriptedKey>& keys,
@@ -79,9 +99,17 @@ int RunHeadless(const TOptions& options, const std::vector<TScriptedKey>& keys,
 int RunProgram(int argc, char** argv) {
     TOptions options;
     CLI::App app{"MIRT: a voxel landscape renderer with a small chase game.\n"
-                 "Run it from the folder that holds Summer/ and CursorCross.cur.",
+                 "It runs on the world in the current folder (Summer/ and CursorCross.cur)\n"
+                 "or in the folder that --world names.",
                  "mirt"};
     app.set_version_flag("--version", std::string("mirt ") + MIRT_VERSION);
+    app.add_option("--world", options.World,
+                   "Folder of the world to run: reads DIR/Summer/ and DIR/CursorCross.cur and\n"
+                   "writes the blend cache there (default: the current folder)")
+        ->type_name("DIR")
+        ->check([](const std::string& folder) {
+            return folder.empty() ? std::string("the folder name is empty") : std::string();
+        });
     app.add_flag("--headless", options.Headless,
                  "No window: set up the world, activate, run the ticks back to back, exit");
     app.add_option("--ticks", options.Ticks,
@@ -131,6 +159,8 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "mirt: --screenshot, --state, --keys and --click need --headless\n");
         return 2;
     }
+    if (!options.World.empty() && !UseWorldFolder(options.World))
+        return 1;
     if (options.Bench)
         return RunBench();
     if (options.Headless)
