@@ -297,6 +297,19 @@ TEST(Import, SpritesKeepProportionsAndTransparency) {
         }
 }
 
+TEST_F(ImportFolder, SpritesWithoutAlphaAreTransparentWhereBlack) {
+    const TWorldPictures generated = Base();
+    WriteWorld(generated, Folder / "world", false);
+    TImportOptions options;
+    options.Tree = Folder / "world/Summer/Tree.bmp";
+    options.Creature = {Folder / "world/Summer/U1.bmp", Folder / "world/Summer/U2.bmp"};
+    TImportReport report;
+    const TWorldPictures imported = ImportWorld(options, Base, report);
+    EXPECT_EQ(imported.Tree, generated.Tree);
+    EXPECT_EQ(imported.Unit1, generated.Unit1);
+    EXPECT_EQ(imported.Unit2, generated.Unit2);
+}
+
 TEST(Import, SkyMeetsTheFogUnlessAskedNotTo) {
     const fs::path file =
         fs::temp_directory_path() / ("mirt-sky-" + std::to_string(getpid()) + ".png");

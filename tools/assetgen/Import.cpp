@@ -239,6 +239,8 @@ TRgb NudgeFromTransparent(TRgb c) {
 
 // Fitted into 128 x 128 with its proportions kept and centred; colours are averaged weighted
 // by alpha, pixels at least half covered are opaque and the rest black, the transparent colour.
+// A picture without alpha (a BMP billboard of the program's own kind) is transparent where it
+// is black.
 std::vector<TRgb> ImportSprite(const fs::path& file) {
     const TPicture picture = ReadPicture(file);
     const double fit = double(SpriteSize) / std::max(picture.Width, picture.Height);
@@ -246,7 +248,11 @@ std::vector<TRgb> ImportSprite(const fs::path& file) {
     const int height = std::clamp<int>(std::lrint(picture.Height * fit), 1, SpriteSize);
     std::vector<double> premultiplied(picture.Rgba.size());
     for (size_t i = 0; i < picture.Rgba.size(); i += 4) {
-        const double alpha = picture.Rgba[i + 3];
+        // Without alpha the program's own rule holds: what packs to 0 is transparent.
+        const uint16_t* p = &picture.Rgba[i];
+        const TRgb c{static_cast<uint8_t>(p[0] >> 8), static_cast<uint8_t>(p[1] >> 8),
+                     static_cast<uint8_t>(p[2] >> 8)};
+        const double alpha = picture.HasAlpha ? p[3] : PackRgb565(c) == 0 ? 0 : Full;
         for (int c = 0; c < 3; ++c)
             premultiplied[i + c] = picture.Rgba[i + c] * alpha / Full;
         premultiplied[i + 3] = alpha;

@@ -85,11 +85,13 @@ void CheckPngHeader(const fs::path& file) {
 }
 
 // Sets up the transforms to 16-bit RGBA in the host's order; false after a libpng error.
-bool ReadPngInfo(png_structp png, png_infop info, int* width, int* height, int* bits,
+bool ReadPngInfo(png_structp png, png_infop info, int* width, int* height, int* bits, int* hasAlpha,
                  png_colorp suggested, int* suggestedCount) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_read_info(png, info);
+    *hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_colorp palette = nullptr;
     *suggestedCount = 0;
     if ((png_get_color_type(png, info) & PNG_COLOR_MASK_PALETTE) == 0 &&
@@ -137,10 +139,11 @@ TPicture ReadPng(const fs::path& file) {
 
     TPicture picture;
     png_color suggested[256];
-    int suggestedCount = 0;
-    if (!ReadPngInfo(png, info, &picture.Width, &picture.Height, &picture.Bits, suggested,
-                     &suggestedCount))
+    int suggestedCount = 0, hasAlpha = 0;
+    if (!ReadPngInfo(png, info, &picture.Width, &picture.Height, &picture.Bits, &hasAlpha,
+                     suggested, &suggestedCount))
         throw EPlatformError(file.string() + ": not a readable PNG picture: " + failure.Message);
+    picture.HasAlpha = hasAlpha != 0;
     for (int i = 0; i < std::min(suggestedCount, 256); ++i)
         picture.SuggestedPalette.push_back(
             {suggested[i].red, suggested[i].green, suggested[i].blue});
@@ -158,20 +161,22 @@ TPicture ReadWithSdlImage(const fs::path& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded)
         throw EPlatformError(file.string() + ": not a picture that can be read: " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     const int width = loaded->w, height = loaded->h;
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        throw EPlatformError(file.string() + ": cannot convert the picture: " + SDL_GetError());
+    const bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
     try {
         CheckSize(file, width, height);
     } catch (...) {
-        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(loaded);
         throw;
     }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        throw EPlatformError(file.string() + ": cannot convert the picture: " + SDL_GetError());
     TPicture picture;
     picture.Width = width;
     picture.Height = height;
+    picture.HasAlpha = hasAlpha;
     picture.Rgba.resize(size_t(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;

@@ -16,6 +16,7 @@ constexpr int LargestPictureSide = 16384;
 struct TPicture {
     int Width = 0, Height = 0;
     int Bits = 8;
+    bool HasAlpha = false;      // the file has an alpha channel or a transparent colour
     std::vector<uint16_t> Rgba; // Width * Height * 4 samples, alpha 65535 where the file has none
     // The palette that an RGB PNG suggests for showing it with few colours (its PLTE chunk),
     // in the file's order; empty when it has none.
