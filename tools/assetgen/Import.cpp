@@ -250,9 +250,9 @@ std::vector<TRgb> ImportSprite(const fs::path& file) {
     for (size_t i = 0; i < picture.Rgba.size(); i += 4) {
         // Without alpha the program's own rule holds: what packs to 0 is transparent.
         const uint16_t* p = &picture.Rgba[i];
-        const TRgb c{static_cast<uint8_t>(p[0] >> 8), static_cast<uint8_t>(p[1] >> 8),
-                     static_cast<uint8_t>(p[2] >> 8)};
-        const double alpha = picture.HasAlpha ? p[3] : PackRgb565(c) == 0 ? 0 : Full;
+        const TRgb color{static_cast<uint8_t>(p[0] >> 8), static_cast<uint8_t>(p[1] >> 8),
+                         static_cast<uint8_t>(p[2] >> 8)};
+        const double alpha = picture.HasAlpha ? p[3] : PackRgb565(color) == 0 ? 0 : Full;
         for (int c = 0; c < 3; ++c)
             premultiplied[i + c] = picture.Rgba[i + c] * alpha / Full;
         premultiplied[i + 3] = alpha;
