@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/WorldSetup.h"
 #include "render/Frame.h"
 #include "terrain/Samplers.h"
 #include "world/World.h"
-#include "world/WorldSetup.h"
 
 namespace mirt {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "game/WorldSetup.h"
 #include "world/World.h"
-#include "world/WorldSetup.h"
 
 namespace mirt {
 namespace {

@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "AssetCommands.h"
 #include "assetgen/AssetGen.h"
 #include "platform/Errors.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     uint64_t seed = mirt::DefaultWorldSeed;
     std::string folder = ".";
     std::string preview;
+    std::string from;
     bool force = false;
     std::string styleName = "summer";
     CLI::App app{
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
                  "cache of the old colour map)");
     app.add_option("--preview", preview,
                    "Write only an overview PNG of the world to this file, no world files");
+    app.add_option("--from", from,
+                   "With --preview or export: the world folder to read instead of generating one");
+    mirt::TAssetCommands commands;
+    mirt::AddAssetCommands(app, commands);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -50,8 +56,16 @@ int main(int argc, char** argv) {
                      styleName.c_str());
         return 2;
     }
+    const int status = mirt::RunAssetCommand(commands, seed, style, folder, force, from);
+    if (status >= 0)
+        return status;
+    if (!from.empty() && preview.empty()) {
+        std::fprintf(stderr, "mirt-assets: --from needs --preview or export\n");
+        return 2;
+    }
     try {
-        const mirt::TWorldPictures world = mirt::GenerateWorld(seed, style);
+        const mirt::TWorldPictures world =
+            from.empty() ? mirt::GenerateWorld(seed, style) : mirt::ReadWorldFolder(from);
         if (!preview.empty())
             mirt::WritePreview(world, preview);
         else

@@ -16,11 +16,11 @@
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
+#include "game/WorldSetup.h"
 #include "platform/Bitmap.h"
 #include "render/Frame.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
-#include "world/WorldSetup.h"
 
 namespace mirt {
 
@@ -122,7 +122,7 @@ bool FlyBenchFlight(TFlightConfig& config) {
 int RunBench(int GapMilliseconds) {
     try {
         std::error_code ignored;
-        std::filesystem::remove(HostPath("Summer\\ColorMap.bmpnc"), ignored);
+        std::filesystem::remove(HostPath(WorldFilePath("Summer\\ColorMap.bmpnc")), ignored);
         const double cold = TimeSetup();
         const double warm = TimeSetup();
         std::printf("World setup: %.1f ms without the blend cache, %.1f ms with it\n", cold, warm);

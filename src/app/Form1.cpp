@@ -7,10 +7,10 @@
 #include <numbers>
 
 #include "actors/Motion.h"
+#include "game/WorldSetup.h"
 #include "platform/Clock.h"
 #include "render/Frame.h"
 #include "world/World.h"
-#include "world/WorldSetup.h"
 
 namespace mirt {
 
@@ -35,7 +35,7 @@ void TForm1::FormCreate() {
         Host.ShowError(error.what());
         return;
     }
-    Host.LoadCursorFile(CursorFile);
+    Host.LoadCursorFile(WorldFilePath(CursorFile).c_str());
 }
 
 void TForm1::FormActivate() {

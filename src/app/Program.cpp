@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
 #include "app/WorldFingerprint.h"
+#include "game/WorldSetup.h"
 #include "platform/Errors.h"
 #include "platform/PngFile.h"
 #include "render/TerrainWorkers.h"
@@ -44,6 +46,7 @@ struct TOptions {
     bool EveryFrame = false;
     std::string Scale;
     TWindowedOptions Window;
+    std::string World;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
@@ -52,6 +55,23 @@ void WriteTextFile(const std::string& path, const std::string& text) {
     file.close();
     if (!file)
         throw EPlatformError(path + ": cannot write the file");
+}
+
+// Makes the folder the one the setup reads, once it holds a world: one line and false if not.
+bool UseWorldFolder(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        std::fprintf(stderr, "mirt: %s: no such folder\n", folder.c_str());
+        return false;
+    }
+    const std::string missing = FirstMissingWorldFile(folder);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "mirt: %s: no world here (%s is missing)\n", folder.c_str(),
+                     missing.c_str());
+        return false;
+    }
+    SetWorldFolder(folder);
+    return true;
 }
 
 int WriteOutputs(const TOptions& options, const TForm1& form) {
@@ -90,9 +110,17 @@ int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecord
 int RunProgram(int argc, char** argv) {
     TOptions options;
     CLI::App app{"MIRT: a voxel landscape renderer with a small chase game.\n"
-                 "Run it from the folder that holds Summer/ and CursorCross.cur.",
+                 "It runs on the world in the current folder (Summer/ and CursorCross.cur)\n"
+                 "or in the folder that --world names.",
                  "mirt"};
     app.set_version_flag("--version", std::string("mirt ") + MIRT_VERSION);
+    app.add_option("--world", options.World,
+                   "Folder of the world to run: reads DIR/Summer/ and DIR/CursorCross.cur and\n"
+                   "writes the blend cache there (default: the current folder)")
+        ->type_name("DIR")
+        ->check([](const std::string& folder) {
+            return folder.empty() ? std::string("the folder name is empty") : std::string();
+        });
     app.add_flag("--headless", options.Headless,
                  "No window: set up the world, activate, run the ticks back to back, exit");
     app.add_option("--ticks", options.Ticks,
@@ -184,6 +212,8 @@ int RunProgram(int argc, char** argv) {
         std::fprintf(stderr, "mirt: --scale, --fullscreen and --screenshot-dir need the window\n");
         return 2;
     }
+    if (!options.World.empty() && !UseWorldFolder(options.World))
+        return 1;
     StartTerrainWorkers(options.Threads);
     if (options.Bench)
         return RunBench(options.BenchGap);

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "game/WorldSetup.h"
 #include "platform/Bitmap.h"
 
 namespace mirt {
@@ -35,7 +36,7 @@ uLong AddFile(uLong crc, const std::string& path) {
 uint32_t WorldFingerprint() {
     uLong crc = crc32(0L, Z_NULL, 0);
     for (const char* file : WorldFiles)
-        crc = AddFile(crc, HostPath(file));
+        crc = AddFile(crc, HostPath(WorldFilePath(file)));
     return static_cast<uint32_t>(crc);
 }
 

@@ -1,6 +1,9 @@
 // InitWorld: every start builds the same world from the same files and the seed 12.
-#include "world/WorldSetup.h"
+#include "game/WorldSetup.h"
 
+#include <filesystem>
+
+#include "platform/Bitmap.h"
 #include "render/DistanceTable.h"
 #include "terrain/Samplers.h"
 #include "world/Assets.h"
@@ -15,6 +18,11 @@ constexpr int ComputerActorsOfKind2 = 11;
 constexpr int ComputerActorsOfKind3 = 10;
 constexpr int TreeCount = 71;
 constexpr int TreeAttempts = 51; // a tree gives up on low ground after this many tries
+
+const char* const WorldPictures[] = {"Summer\\ColorMap.bmp", "Summer\\ZMap.bmp", "Summer\\Tree.bmp",
+                                     "Summer\\U1.bmp",       "Summer\\U2.bmp",   "Summer\\Sky.bmp"};
+
+std::string WorldFolder; // empty: the working directory
 
 void CreateComputerActors(uint8_t kind, int count) {
     for (int j = 0; j < count; ++j) {
@@ -46,15 +54,35 @@ void PlantTrees() {
 
 } // namespace
 
+void SetWorldFolder(const std::string& folder) {
+    WorldFolder = folder;
+}
+
+std::string WorldFilePath(const std::string& name) {
+    if (WorldFolder.empty())
+        return name;
+    return (std::filesystem::path(WorldFolder) / HostPath(name)).string();
+}
+
+std::string FirstMissingWorldFile(const std::string& folder) {
+    for (const char* name : WorldPictures) {
+        std::error_code error;
+        const std::string relative = HostPath(name);
+        if (!std::filesystem::is_regular_file(std::filesystem::path(folder) / relative, error))
+            return relative;
+    }
+    return {};
+}
+
 void InitWorld() {
-    LoadColorMap("Summer\\ColorMap.bmp");
-    LoadHeightMap("Summer\\ZMap.bmp");
-    LoadSpriteImage(TreeImage, "Summer\\Tree.bmp");
-    LoadSpriteImage(UnitImage1, "Summer\\U1.bmp");
-    LoadSpriteImage(UnitImage2, "Summer\\U2.bmp");
-    LoadSpriteImage(UnitImage3, "Summer\\U1.bmp");
-    LoadSpriteImage(UnitImage4, "Summer\\U2.bmp");
-    LoadSky("Summer\\Sky.bmp");
+    LoadColorMap(WorldFilePath("Summer\\ColorMap.bmp"));
+    LoadHeightMap(WorldFilePath("Summer\\ZMap.bmp"));
+    LoadSpriteImage(TreeImage, WorldFilePath("Summer\\Tree.bmp"));
+    LoadSpriteImage(UnitImage1, WorldFilePath("Summer\\U1.bmp"));
+    LoadSpriteImage(UnitImage2, WorldFilePath("Summer\\U2.bmp"));
+    LoadSpriteImage(UnitImage3, WorldFilePath("Summer\\U1.bmp"));
+    LoadSpriteImage(UnitImage4, WorldFilePath("Summer\\U2.bmp"));
+    LoadSky(WorldFilePath("Summer\\Sky.bmp"));
     BuildFogTable(119, 113, 117);
     FrameBitmap = TBitmap::Create(FrameWidth, FrameHeight, TPixelFormat::pf16bit);
     PopulateWorld();

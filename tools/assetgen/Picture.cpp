@@ -1,0 +1,259 @@
+// Reading pictures at full precision and writing PNGs: libpng for PNG, SDL_image for the rest.
+//
+// libpng reports errors by longjmp; the functions that call it under setjmp hold only plain
+// values, and everything with a destructor lives in their callers.
+#include "assetgen/Picture.h"
+
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <png.h>
+
+#include "platform/Errors.h"
+
+namespace mirt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TPngFailure {
+    char Message[200];
+};
+
+[[noreturn]] void PngError(png_structp png, png_const_charp message) {
+    TPngFailure* failure = static_cast<TPngFailure*>(png_get_error_ptr(png));
+    std::snprintf(failure->Message, sizeof failure->Message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+class TFile {
+public:
+    TFile(const fs::path& path, const char* mode) : Handle(std::fopen(path.c_str(), mode)) {}
+    ~TFile() {
+        if (Handle)
+            std::fclose(Handle);
+    }
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+    FILE* Handle;
+};
+
+std::string SizeText(int64_t width, int64_t height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+}
+
+void CheckSize(const fs::path& file, int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0)
+        throw EPlatformError(file.string() + ": the picture has no pixels (" +
+                             SizeText(width, height) + ")");
+    if (width > LargestPictureSide || height > LargestPictureSide)
+        throw EPlatformError(file.string() + ": the picture of " + SizeText(width, height) +
+                             " pixels is larger than " +
+                             SizeText(LargestPictureSide, LargestPictureSide));
+}
+
+bool IsPng(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    png_byte signature[8] = {};
+    in.read(reinterpret_cast<char*>(signature), sizeof signature);
+    return in && png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+// The size from the header, before libpng is asked to allocate anything for it.
+void CheckPngHeader(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    uint8_t header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    if (!in || std::memcmp(header + 12, "IHDR", 4) != 0)
+        throw EPlatformError(file.string() + ": not a readable PNG picture (no header)");
+    const auto big = [&](int at) {
+        return int64_t{header[at]} << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
+               header[at + 3];
+    };
+    CheckSize(file, big(16), big(20));
+}
+
+// Sets up the transforms to 16-bit RGBA in the host's order; false after a libpng error.
+bool ReadPngInfo(png_structp png, png_infop info, int* width, int* height, int* bits, int* hasAlpha,
+                 png_colorp suggested, int* suggestedCount) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    *hasAlpha = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) != 0 ||
+                png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    png_colorp palette = nullptr;
+    *suggestedCount = 0;
+    if ((png_get_color_type(png, info) & PNG_COLOR_MASK_PALETTE) == 0 &&
+        png_get_PLTE(png, info, &palette, suggestedCount) == PNG_INFO_PLTE)
+        std::memcpy(suggested, palette, sizeof(png_color) * std::min(*suggestedCount, 256));
+    *width = static_cast<int>(png_get_image_width(png, info));
+    *height = static_cast<int>(png_get_image_height(png, info));
+    *bits = png_get_bit_depth(png, info) == 16 ? 16 : 8;
+    png_set_expand(png); // palette and low-bit grey to 8 bits, tRNS to alpha
+    png_set_expand_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFFFF, PNG_FILLER_AFTER);
+    if constexpr (std::endian::native == std::endian::little)
+        png_set_swap(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    png_read_end(png, info);
+    return true;
+}
+
+TPicture ReadPng(const fs::path& file) {
+    CheckPngHeader(file);
+    TFile in(file, "rb");
+    if (!in.Handle)
+        throw EPlatformError(file.string() + ": cannot be opened");
+    TPngFailure failure{};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    struct TGuard {
+        png_structp& Png;
+        png_infop& Info;
+        ~TGuard() { png_destroy_read_struct(&Png, &Info, nullptr); }
+    } guard{png, info};
+    if (!info)
+        throw EPlatformError(file.string() + ": libpng could not start");
+    png_init_io(png, in.Handle);
+    png_set_user_limits(png, LargestPictureSide, LargestPictureSide);
+
+    TPicture picture;
+    png_color suggested[256];
+    int suggestedCount = 0, hasAlpha = 0;
+    if (!ReadPngInfo(png, info, &picture.Width, &picture.Height, &picture.Bits, &hasAlpha,
+                     suggested, &suggestedCount))
+        throw EPlatformError(file.string() + ": not a readable PNG picture: " + failure.Message);
+    picture.HasAlpha = hasAlpha != 0;
+    for (int i = 0; i < std::min(suggestedCount, 256); ++i)
+        picture.SuggestedPalette.push_back(
+            {suggested[i].red, suggested[i].green, suggested[i].blue});
+    CheckSize(file, picture.Width, picture.Height);
+    picture.Rgba.resize(size_t(picture.Width) * picture.Height * 4);
+    std::vector<png_bytep> rows(picture.Height);
+    for (int y = 0; y < picture.Height; ++y)
+        rows[y] = reinterpret_cast<png_bytep>(&picture.Rgba[size_t(y) * picture.Width * 4]);
+    if (!ReadPngRows(png, info, rows.data()))
+        throw EPlatformError(file.string() + ": not a readable PNG picture: " + failure.Message);
+    return picture;
+}
+
+TPicture ReadWithSdlImage(const fs::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded)
+        throw EPlatformError(file.string() + ": not a picture that can be read: " + IMG_GetError());
+    const int width = loaded->w, height = loaded->h;
+    const bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
+    try {
+        CheckSize(file, width, height);
+    } catch (...) {
+        SDL_FreeSurface(loaded);
+        throw;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        throw EPlatformError(file.string() + ": cannot convert the picture: " + SDL_GetError());
+    TPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.HasAlpha = hasAlpha;
+    picture.Rgba.resize(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
+        for (int i = 0; i < width * 4; ++i)
+            picture.Rgba[size_t(y) * width * 4 + i] = static_cast<uint16_t>(row[i] * 257);
+    }
+    SDL_FreeSurface(rgba);
+    return picture;
+}
+
+bool WritePngRows(png_structp png, png_infop info, FILE* out, int width, int height, int type,
+                  int bits, png_bytepp rows, png_const_colorp suggested, int suggestedCount) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, out);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bits,
+                 type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (suggestedCount > 0)
+        png_set_PLTE(png, info, suggested, suggestedCount);
+    // Fast compression: pictures here are written to be read again, often large.
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    if (bits == 16 && std::endian::native == std::endian::little)
+        png_set_swap(png);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+TPicture ReadPicture(const fs::path& file) {
+    std::error_code error;
+    if (!fs::is_regular_file(file, error))
+        throw EPlatformError(file.string() + ": missing or not a file");
+    return IsPng(file) ? ReadPng(file) : ReadWithSdlImage(file);
+}
+
+void WritePng(const fs::path& file, int width, int height, int channels, int bits,
+              const void* samples, const std::vector<std::array<uint8_t, 3>>& suggested) {
+    std::vector<png_color> palette;
+    if (channels == 3)
+        for (size_t i = 0; i < std::min<size_t>(suggested.size(), 256); ++i)
+            palette.push_back({suggested[i][0], suggested[i][1], suggested[i][2]});
+    const int type = channels == 1   ? PNG_COLOR_TYPE_GRAY
+                     : channels == 3 ? PNG_COLOR_TYPE_RGB
+                                     : PNG_COLOR_TYPE_RGBA;
+    const size_t rowBytes = size_t(width) * channels * (bits / 8);
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y)
+        rows[y] = const_cast<png_bytep>(static_cast<const png_byte*>(samples) + y * rowBytes);
+
+    const fs::path temporary = file.string() + ".tmp";
+    bool written = false;
+    TPngFailure failure{};
+    {
+        TFile out(temporary, "wb");
+        if (!out.Handle)
+            throw EPlatformError(file.string() + ": cannot write: " +
+                                 std::error_code(errno, std::generic_category()).message());
+        png_structp png =
+            png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        if (info)
+            written = WritePngRows(png, info, out.Handle, width, height, type, bits, rows.data(),
+                                   palette.data(), static_cast<int>(palette.size()));
+        png_destroy_write_struct(&png, &info);
+        written = written && std::fflush(out.Handle) == 0 && !std::ferror(out.Handle);
+    }
+    std::error_code error;
+    if (written)
+        fs::rename(temporary, file, error);
+    if (!written || error) {
+        fs::remove(temporary, error);
+        throw EPlatformError(file.string() + ": cannot write the PNG file" +
+                             (failure.Message[0] ? std::string(": ") + failure.Message : ""));
+    }
+}
+
+} // namespace mirt
