@@ -27,6 +27,12 @@ strip_caption() { sed 's/"Caption":"[^"]*",//'; }
 diff <(strip_caption <a.json) <(strip_caption <"$work/b.json") >/dev/null ||
   fail "the --world run and the run in the folder end in different states"
 
+# A record names the world it was played on, whichever way the folder was given.
+"$MIRT" --headless --world "$work/world" --ticks 1 --record rec.txt || fail "--record with --world"
+(cd "$home" && "$MIRT" --headless --ticks 1 --record "$work/rec-here.txt") || fail "--record here"
+[ "$(head -n 1 rec.txt)" = "$(head -n 1 "$work/rec-here.txt")" ] ||
+  fail "the record's fingerprint does not come from the --world folder"
+
 expect_failure() { # status, then a text the one line of error must hold, then the command
   local want=$1 text=$2; shift 2
   "$@" >"$work/out" 2>"$work/err"
