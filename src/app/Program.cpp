@@ -13,6 +13,7 @@
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
+#include "app/OptionChecks.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
 #include "platform/Errors.h"
@@ -86,11 +87,13 @@ int RunProgram(int argc, char** argv) {
                  "No window: set up the world, activate, run the ticks back to back, exit");
     app.add_option("--ticks", options.Ticks,
                    "Ticks to run headless; 0 renders one frame of the start position")
-        ->check(CLI::NonNegativeNumber)
+        ->transform(DecimalTicks())
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
-                   "Headless: write the last frame as a 640x380 RGB PNG");
-    app.add_option("--state", options.State, "Headless: write the world state as JSON");
+                   "Headless: write the last frame as a 640x380 RGB PNG")
+        ->check(FileName());
+    app.add_option("--state", options.State, "Headless: write the world state as JSON")
+        ->check(FileName());
     app.add_option("--keys", options.KeyScript,
                    "Headless: held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code)");

@@ -20,6 +20,17 @@ expect_status 2 "$MIRT" --headless --keys "Up@9-2"
 grep -q "Up@9-2" "$work/err" || fail "the bad key entry is not named"
 expect_status 2 "$MIRT" --headless --click "1:2"
 expect_status 2 "$MIRT" --screenshot x.png
+# Numbers are decimal only, and the refusal is one short line.
+for ticks in 0x10 -1 1e3 "" " 5" 1000000001 99999999999999999999999; do
+  expect_status 2 "$MIRT" --headless --ticks "$ticks"
+  grep -qx "mirt: --ticks: expected a whole number from 0 to 1000000000 (see mirt --help)" \
+    "$work/err" || fail "--ticks '$ticks': $(cat "$work/err")"
+done
+# An empty output name is refused, not silently ignored.
+for option in --state --screenshot; do
+  expect_status 2 "$MIRT" --headless --ticks 0 "$option" ""
+  grep -q -- "$option" "$work/err" || fail "$option '' is not named: $(cat "$work/err")"
+done
 
 # No world in this folder: the setup fails, names the file, and nothing is written.
 cd "$work"
