@@ -178,6 +178,13 @@ int RunSoak(int64_t ticks) {
         for (int i = 0; i < ActorSlots; ++i)
             if (Actors[i].Active && i != PlayerIndex)
                 farthestOther = std::fmax(farthestOther, Outside(Actors[i]));
+        if ((soak.Tick + 1) % 50000 == 0) {
+            const double soFar =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("%lld ticks, %.0f s: %d failed checks so far\n",
+                        static_cast<long long>(soak.Tick + 1), soFar, soak.Failures);
+            std::fflush(stdout);
+        }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
