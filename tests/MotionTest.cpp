@@ -209,6 +209,40 @@ TEST(Motion, AirborneActorLeavesTheMap) {
     EXPECT_GT(actor.X, 1.0f);
 }
 
+// Outside the map (run off it airborne or downhill) the edge bounces only a step that goes
+// further out; a step back toward the map is free, so the actor can drive home.
+TEST(Motion, ActorOutsideTheMapComesBackButGoesNoFurther) {
+    constexpr float Pi = 3.14159265f;
+    struct Case {
+        float X, Y, HeadingHome;
+    };
+    const Case cases[] = {
+        {0.5f, 1.02f, -Pi / 2}, // beyond the far row, facing -Y
+        {0.5f, -0.02f, Pi / 2}, // before row 0, facing +Y
+        {1.02f, 0.5f, Pi},      // beyond the last column, facing -X
+        {-0.02f, 0.5f, 0.0f},   // before column 0, facing +X
+    };
+    for (const Case& c : cases) {
+        TActor& home = Walker(c.X, c.Y, c.HeadingHome);
+        for (int step = 0; step < 200; ++step) {
+            home.Accelerate();
+            StepActor(home);
+        }
+        EXPECT_EQ(home.Bounced, 0) << c.X << ", " << c.Y;
+        EXPECT_TRUE(home.X >= 0.0f && home.X <= 1.0f && home.Y >= 0.0f && home.Y <= 1.0f)
+            << c.X << ", " << c.Y << " ended at " << home.X << ", " << home.Y;
+
+        TActor& away = Walker(c.X, c.Y, c.HeadingHome + Pi);
+        away.Speed = 0.0006f;
+        away.Thrust = 0.0003f;
+        StepActor(away);
+        EXPECT_EQ(away.Bounced, 1) << c.X << ", " << c.Y;
+        EXPECT_EQ(away.Speed, static_cast<float>(-static_cast<long double>(0.0006f) * 0.2L));
+        EXPECT_LE(std::fabs(away.X - 0.5f), std::fabs(c.X - 0.5f));
+        EXPECT_LE(std::fabs(away.Y - 0.5f), std::fabs(c.Y - 0.5f));
+    }
+}
+
 // A speed of 0.000001 counts as standing still, even heading over the edge.
 TEST(Motion, TinySpeedIsNeverBounced) {
     struct Case {

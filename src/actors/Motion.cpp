@@ -56,6 +56,14 @@ void ApplyGravity(TActor& a) {
     }
 }
 
+// Whether the step ends outside [0, 1] on an axis and further out on it than the actor is.
+// Inside the map this is plainly "ends outside"; outside it, a step back toward the map is
+// free, so an actor that ran off the map airborne or downhill is not bounced out for ever.
+bool LeavesTheMap(float x, float y, float nx, float ny) {
+    return (nx < 0.0f && nx < x) || (ny < 0.0f && ny < y) || (ny > 1.0f && ny > y) ||
+           (nx > 1.0f && nx > x);
+}
+
 // Bounces off ground that rises too steeply ahead or off the map's edge, else slows uphill.
 // Only when the ground ahead is not below the actor: airborne or downhill it runs free.
 void ApplySlope(TActor& a) {
@@ -66,7 +74,7 @@ void ApplySlope(TActor& a) {
         return;
     const Real climb = static_cast<Real>(g2) - a.Z;
     const Real q = climb / a.Speed; // has the sign of Speed: backing up is never "steep"
-    if (q > 1.5L || nx < 0.0f || ny < 0.0f || ny > 1.0f || nx > 1.0f) {
+    if (q > 1.5L || LeavesTheMap(a.X, a.Y, nx, ny)) {
         a.Speed = static_cast<float>(-static_cast<Real>(a.Speed) * 0.2L);
         a.Bounced = 1;
     } else if (q > 0.7L) {

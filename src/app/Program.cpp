@@ -17,6 +17,7 @@
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
 #include "app/ScheduledRun.h"
+#include "app/OptionChecks.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
 #include "app/WorldFingerprint.h"
@@ -126,12 +127,14 @@ int RunProgram(int argc, char** argv) {
     app.add_option("--ticks", options.Ticks,
                    "Ticks to run headless, or a script's in a window; 0 renders one frame of the\n"
                    "start position")
-        ->check(CLI::NonNegativeNumber)
+        ->transform(DecimalTicks())
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
-                   "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)");
+                   "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)")
+        ->check(FileName());
     app.add_option("--state", options.State,
-                   "Write the world state as JSON (in a window: when it closes)");
+                   "Write the world state as JSON (in a window: when it closes)")
+        ->check(FileName());
     app.add_option("--keys", options.KeyScript,
                    "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"

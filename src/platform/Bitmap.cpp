@@ -2,12 +2,14 @@
 #include "platform/Bitmap.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
 #include <SDL.h>
 
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace mirt {
 
@@ -39,9 +41,18 @@ uint32_t ReadLittle(const uint8_t* bytes, int count) {
     return value;
 }
 
+// The most a picture may decode to. The largest world picture, a 640 x 191 sky at 32 bits,
+// takes under 0.5 MiB; this leaves room for far larger skies and still bounds what a hostile
+// header can make SDL allocate.
+constexpr int64_t MaxDecodedBytes = int64_t{64} << 20;
+
+enum : int64_t { BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitfields = 3, BiAlphaBitfields = 6 };
+
 // SDL trusts the header's size and allocates a whole surface for it before reading a pixel,
 // so a few bytes that claim 60000 x 60000 pixels would cost gigabytes. Checks that the file is
-// a BMP at all and, for uncompressed pixels, that it holds every row it claims.
+// a BMP at all, that its compression fits its depth, that it decodes to at most
+// MaxDecodedBytes and, for uncompressed pixels, that it holds every row it claims. Every size
+// is bounded before it is multiplied, so no product can overflow.
 void CheckHeader(SDL_RWops* file, const std::string& path) {
     uint8_t header[26] = {};
     const Sint64 fileSize = SDL_RWsize(file);
@@ -51,14 +62,14 @@ void CheckHeader(SDL_RWops* file, const std::string& path) {
         throw EPlatformError(path + ": not a BMP picture");
     if (got < sizeof(header))
         throw EPlatformError(path + ": too short for a BMP picture");
-    const uint32_t pixelOffset = ReadLittle(header + 10, 4);
+    const int64_t pixelOffset = ReadLittle(header + 10, 4);
     const uint32_t infoSize = ReadLittle(header + 14, 4);
     int64_t width, height, bits, compression;
     if (infoSize == 12) { // the old OS/2 header: 16-bit sizes, never compressed
         width = static_cast<int16_t>(ReadLittle(header + 18, 2));
         height = static_cast<int16_t>(ReadLittle(header + 20, 2));
         bits = ReadLittle(header + 24, 2);
-        compression = 0;
+        compression = BiRgb;
     } else {
         uint8_t more[8] = {};
         SDL_RWseek(file, 26, RW_SEEK_SET);
@@ -73,12 +84,22 @@ void CheckHeader(SDL_RWops* file, const std::string& path) {
     height = std::llabs(height);
     if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
         throw EPlatformError(path + ": not a readable BMP picture (bad size or depth)");
+    if ((compression == BiRle8 && bits != 8) || (compression == BiRle4 && bits != 4))
+        throw EPlatformError(path + ": RLE" + (compression == BiRle8 ? "8" : "4") +
+                             " compression with " + std::to_string(bits) +
+                             " bits per pixel; it needs " + (compression == BiRle8 ? "8" : "4"));
+    // SDL decodes 1 to 8 bits into one byte a pixel and pads rows to 4 bytes.
+    const int64_t decodedRow = (width * (bits <= 8 ? 1 : (bits + 7) / 8) + 3) / 4 * 4;
+    if (height > MaxDecodedBytes / decodedRow)
+        throw EPlatformError(path + ": picture of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels at " + std::to_string(bits) +
+                             " bits is too large to load (over 64 MiB)");
+    // From here rowBytes * height <= decodedRow * height <= MaxDecodedBytes.
     const int64_t rowBytes = (width * bits + 31) / 32 * 4;
-    const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+    const bool uncompressed =
+        compression == BiRgb || compression == BiBitfields || compression == BiAlphaBitfields;
     // Compressed pixels can be smaller than their picture; a generous bound keeps them sane.
     const int64_t needed = uncompressed ? pixelOffset + rowBytes * height : width * height / 256;
-    if (width * height > (int64_t{1} << 28))
-        throw EPlatformError(path + ": picture too large to load");
     if (needed > fileSize)
         throw EPlatformError(path + ": too small for its stated size of " + std::to_string(width) +
                              " x " + std::to_string(height) + " pixels");
@@ -108,9 +129,16 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
 TBitmap TBitmap::LoadFromFile(const std::string& path) {
     TBitmap bitmap;
     bitmap.Path = HostPath(path);
-    SDL_RWops* file = SDL_RWFromFile(bitmap.Path.c_str(), "rb");
-    if (!file)
+    // Only a regular file: a FIFO or device in a picture's place would block or never end.
+    std::string fault;
+    std::FILE* stream = OpenRegularFile(bitmap.Path, fault);
+    if (!stream)
+        throw EPlatformError(bitmap.Path + ": " + fault);
+    SDL_RWops* file = SDL_RWFromFP(stream, SDL_TRUE);
+    if (!file) {
+        std::fclose(stream);
         throw EPlatformError(bitmap.Path + ": missing or cannot be opened");
+    }
     try {
         CheckHeader(file, bitmap.Path);
     } catch (...) {

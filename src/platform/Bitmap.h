@@ -31,8 +31,10 @@ public:
 
     // Loads a BMP file as it is stored: an 8-bit file keeps its bytes and its colour table,
     // rows count from the top of the picture whichever way the file stores them. 1- and 4-bit
-    // files come out as 8-bit ones with their 2 or 16 colours. A file whose pixel data would
-    // not fit in it is refused before anything is allocated for it.
+    // files come out as 8-bit ones with their 2 or 16 colours. Refused before anything is
+    // allocated for the picture: anything but a regular file, a file whose pixel data would not
+    // fit in it, RLE compression that does not fit the depth, and a picture that would decode
+    // to more than 64 MiB.
     static TBitmap LoadFromFile(const std::string& path);
     // A new bitmap of the given size and format, every pixel 0 (16- and 24-bit only).
     static TBitmap Create(int width, int height, TPixelFormat format);

@@ -340,7 +340,10 @@ void TSdlWindow::Repaint() {
 }
 
 bool TSdlWindow::LoadCursorFile(const char* path) {
-    SDL_Cursor* loaded = LoadCursorFromFile(path);
+    std::string fault;
+    SDL_Cursor* loaded = LoadCursorFromFile(path, fault);
+    if (!loaded)
+        std::fprintf(stderr, "mirt: %s: %s; using the default arrow\n", path, fault.c_str());
     SDL_SetCursor(loaded ? loaded : SDL_GetDefaultCursor());
     if (Cursor)
         SDL_FreeCursor(Cursor);

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/Errors.h"
+#include "platform/RegularFile.h"
 
 namespace mirt {
 
@@ -64,11 +65,12 @@ bool AllBelowPaletteSize(const uint8_t* bytes, size_t count) {
 // Reads an existing cache into BlendIndex; false (with a notice) when it is not to be trusted.
 bool ReadCache(const std::string& cachePath, uintmax_t size) {
     if (size != BlendCacheSize) {
-        std::fprintf(stderr, "%s: blend cache has %ju bytes instead of %zu; searching anew\n",
+        std::fprintf(stderr, "mirt: %s: blend cache has %ju bytes instead of %zu; searching anew\n",
                      cachePath.c_str(), size, BlendCacheSize);
         return false;
     }
-    std::FILE* file = std::fopen(cachePath.c_str(), "rb");
+    std::string fault;
+    std::FILE* file = OpenRegularFile(cachePath, fault);
     if (!file)
         throw EPlatformError(cachePath + ": blend cache cannot be opened");
     const size_t got = std::fread(BlendIndex, 1, BlendCacheSize, file);
@@ -77,7 +79,7 @@ bool ReadCache(const std::string& cachePath, uintmax_t size) {
         throw EPlatformError(cachePath + ": blend cache cannot be read");
     if (!AllBelowPaletteSize(&BlendIndex[0][0][0], BlendCacheSize)) {
         std::fprintf(stderr,
-                     "%s: blend cache holds a palette index of 128 or more; searching anew\n",
+                     "mirt: %s: blend cache holds a palette index of 128 or more; searching anew\n",
                      cachePath.c_str());
         return false;
     }
@@ -88,18 +90,21 @@ bool ReadCache(const std::string& cachePath, uintmax_t size) {
 // never leaves a truncated cache behind. A failure only costs the next start a new search.
 void WriteCache(const std::string& cachePath) {
     const std::string temporary = cachePath + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    // Made anew and exclusively: whatever was left under that name (a FIFO, a link to some
+    // other file) is neither waited on nor written through.
+    std::error_code error;
+    std::filesystem::remove(temporary, error);
+    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
     bool written = false;
     if (file) {
         written = std::fwrite(BlendIndex, 1, BlendCacheSize, file) == BlendCacheSize;
         written = std::fclose(file) == 0 && written;
     }
-    std::error_code error;
     if (written)
         std::filesystem::rename(temporary, cachePath, error);
     if (!written || error) {
         std::filesystem::remove(temporary, error);
-        std::fprintf(stderr, "%s: blend cache cannot be written; going on without it\n",
+        std::fprintf(stderr, "mirt: %s: blend cache cannot be written; going on without it\n",
                      cachePath.c_str());
     }
 }
@@ -192,11 +197,15 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path) {
     BuildBlendIndex(palette, path);
 }
 
-void BuildBlendIndex(const TPalette& palette, const std::string& path) {
-    const std::string cachePath = BlendCachePath(path);
+bool ReadBlendCache(const std::string& cachePath) {
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(cachePath, error);
-    if (!error && ReadCache(cachePath, size))
+    return !error && ReadCache(cachePath, size);
+}
+
+void BuildBlendIndex(const TPalette& palette, const std::string& path) {
+    const std::string cachePath = BlendCachePath(path);
+    if (ReadBlendCache(cachePath))
         return;
     SearchBlendIndex(palette, BlendIndex);
     WriteCache(cachePath);

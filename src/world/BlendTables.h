@@ -28,6 +28,12 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path);
 // with a notice on stderr; a cache that cannot be written costs a warning, not the start.
 void BuildBlendIndex(const TPalette& palette, const std::string& path);
 
+// Fills BlendIndex from the cache file at cachePath (a host path); false when there is none,
+// it is not a regular file, or it has the wrong size or an index of 128 or more (with a notice
+// on stderr for the last two), so the table is to be searched anew. Throws EPlatformError
+// when an existing cache cannot be read.
+bool ReadBlendCache(const std::string& cachePath);
+
 // The cache file's name on the host: the colour map's path with "nc" behind its extension.
 std::string BlendCachePath(const std::string& path);
 

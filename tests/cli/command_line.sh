@@ -27,6 +27,17 @@ done
 expect_status 2 "$MIRT" --headless --scale 2
 expect_status 2 "$MIRT" --headless --fullscreen
 "$MIRT" --help | grep -q -- "--scale" || fail "--help does not list --scale"
+# Numbers are decimal only, and the refusal is one short line.
+for ticks in 0x10 -1 1e3 "" " 5" 1000000001 99999999999999999999999; do
+  expect_status 2 "$MIRT" --headless --ticks "$ticks"
+  grep -qx "mirt: --ticks: expected a whole number from 0 to 1000000000 (see mirt --help)" \
+    "$work/err" || fail "--ticks '$ticks': $(cat "$work/err")"
+done
+# An empty output name is refused, not silently ignored.
+for option in --state --screenshot; do
+  expect_status 2 "$MIRT" --headless --ticks 0 "$option" ""
+  grep -q -- "$option" "$work/err" || fail "$option '' is not named: $(cat "$work/err")"
+done
 
 # No world in this folder: the setup fails, names the file, and nothing is written.
 cd "$work"

@@ -1,0 +1,15 @@
+// Checks of command-line values that CLI11 would otherwise take in surprising ways.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace mirt {
+
+// A tick count in decimal digits only, 0 to 1000000000. CLI11 alone reads 010 as octal and
+// 0x10 as hex; the leading zeros are dropped before its conversion sees the number.
+CLI::Validator DecimalTicks();
+
+// A file name that is not empty: an empty one would silently write nothing.
+CLI::Validator FileName();
+
+} // namespace mirt
