@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace mirt::testing {
@@ -123,7 +125,8 @@ class TScratchFolder {
 public:
     TScratchFolder() {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("mirt_") + info->test_suite_name() + "_" + info->name();
+        std::string name = std::string("mirt_") + info->test_suite_name() + "_" + info->name() +
+                           "_" + std::to_string(getpid());
         for (char& c : name)
             if (c == '/')
                 c = '_';

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -100,7 +102,8 @@ TEST(CursorFile, HeadersAreCheckedBeforeDecoding) {
 }
 
 TEST(CursorFile, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
-    const fs::path folder = fs::temp_directory_path() / "mirt_CursorFile_RegularFile";
+    const fs::path folder =
+        fs::temp_directory_path() / ("mirt_CursorFile_RegularFile_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path path = folder / "CursorCross.cur";

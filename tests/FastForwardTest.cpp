@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "app/Form1.h"
@@ -162,8 +164,9 @@ TEST(FastForward, ARunsRecordPlaysBackToTheSameWorld) {
         GTEST_SKIP() << "no default world in " << MIRT_BINARY_DIR;
     int hits = 0;
     const TEventSchedule schedule = ScheduleWithHits(hits);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "mirt-fast-forward-record.txt").string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("mirt-fast-forward-record-" + std::to_string(getpid()) + ".txt"))
+                                 .string();
     std::filesystem::remove(path);
 
     TRecorder recorder;

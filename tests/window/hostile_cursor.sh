@@ -14,5 +14,5 @@ sleep 0.3
 xdotool key --window "$MIRT_WINDOW" Escape
 expect_exit 0
 grep -qx "mirt: CursorCross.cur: is a folder, not a file; using the default arrow" \
-  "$TMPDIR_TEST/mirt.out" || fail "no warning about the cursor: $(cat "$TMPDIR_TEST/mirt.out")"
+  "$TMPDIR_TEST/mirt.err" || fail "no warning about the cursor: $(cat "$TMPDIR_TEST/mirt.err")"
 echo PASS
