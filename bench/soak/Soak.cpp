@@ -80,8 +80,23 @@ struct TSoak {
         Set(VkRight, right[kind]);
     }
 
-    // Turns toward the map's centre and drives there once roughly facing it.
+    // Turns toward the map's centre and drives there once roughly facing it. A bounce off a
+    // rise too steep to climb sends it round: a turn either way with the throttle held, for
+    // a while, as a driver would take to get past a cliff.
+    int64_t DetourEnds = 0;
+    bool DetourLeft = false;
     void Home(const TActor& player) {
+        if (Tick < DetourEnds) {
+            Set(VkLeft, DetourLeft);
+            Set(VkRight, !DetourLeft);
+            Set(VkUp, true);
+            Set(VkDown, false);
+            return;
+        }
+        if (player.Speed < 0.0f && Held[VkUp]) {
+            DetourLeft = Next(2) == 0;
+            DetourEnds = Tick + 10 + Next(40);
+        }
         const double bearing = std::atan2(0.5 - player.Y, 0.5 - player.X);
         double turn = std::remainder(bearing - player.Heading, 2 * std::numbers::pi);
         Set(VkLeft, turn > 0.1);
@@ -89,7 +104,6 @@ struct TSoak {
         Set(VkUp, std::fabs(turn) < 1.0);
         Set(VkDown, false);
     }
-
     void CheckValue(float value, const char* name, int slot) {
         if (!std::isfinite(value))
             Fail("actor " + std::to_string(slot) + ": " + name + " is " + std::to_string(value));
@@ -158,8 +172,14 @@ int RunSoak(int64_t ticks) {
         const bool press = Next(500) == 0;
         for (uint16_t key = '1'; key <= '3'; ++key)
             soak.Set(key, press && key == digit);
-        form.Timer1Timer();
-        if (Next(97) == 0) {
+        // Frames are drawn where a click reads them and on every 8th tick besides; the other
+        // ticks step the world alone, which leaves the same state (the headless fast-forward).
+        const bool click = Next(97) == 0;
+        if (click || soak.Tick % 8 == 0)
+            form.Timer1Timer();
+        else
+            form.TickWithoutFrame();
+        if (click) {
             form.FormMouseDown(static_cast<int>(Next(640)), static_cast<int>(Next(380)));
             ++clicks;
         }
