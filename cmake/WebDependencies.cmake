@@ -1,5 +1,5 @@
-# Libraries of the web build: SDL2 and SDL2_image built for the web by scripts/build-web into
-# MIRT_WEB_PREFIX, and CLI11's headers copied into the build tree, since the host's include
+# Libraries of the web build: SDL2, SDL2_image and zlib built for the web by scripts/build-web
+# into MIRT_WEB_PREFIX, and CLI11's headers copied into the build tree, since the host's include
 # folder must never be on the web compiler's include path.
 
 if(NOT MIRT_WEB_PREFIX OR NOT EXISTS "${MIRT_WEB_PREFIX}/lib/cmake/SDL2/SDL2Config.cmake")
@@ -22,6 +22,15 @@ if(NOT TARGET SDL2_image::SDL2_image)
   add_library(SDL2_image::SDL2_image INTERFACE IMPORTED)
   set_target_properties(SDL2_image::SDL2_image PROPERTIES
                         INTERFACE_LINK_LIBRARIES SDL2_image::SDL2_image-static)
+endif()
+
+# zlib, built for the web into the same folder; named outright, since the web toolchain only
+# searches its own system root.
+set(ZLIB_INCLUDE_DIR "${MIRT_WEB_PREFIX}/include")
+set(ZLIB_LIBRARY "${MIRT_WEB_PREFIX}/lib/libz.a")
+if(NOT EXISTS "${ZLIB_LIBRARY}" OR NOT EXISTS "${ZLIB_INCLUDE_DIR}/zlib.h")
+  message(FATAL_ERROR "zlib for the web not found in ${MIRT_WEB_PREFIX} (scripts/build-web "
+                      "builds it)")
 endif()
 
 find_path(MIRT_CLI11_HEADERS CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH

@@ -2,7 +2,8 @@
 // thousand ticks and more, over the default world and a generated one, both must write the same
 // screenshot pixels and the same state (but the measured time in Caption), print the same and
 // end with the same status. Each build works in its own copy of the world and so makes its own
-// blend cache, which must come out the same too.
+// blend cache, which must come out the same too. Both record their runs, byte for byte alike, and
+// a record made by one build replays in the other to the same picture and state.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -23,13 +24,13 @@ const GeneratedSeed = '20261215';
 const Clicks = (ticks) => ticks.flatMap((t, i) => ['--click', `${t}:${280 + 17 * (i % 5)}:${230 + 11 * (i % 4)}`]);
 
 const Runs = [
-  { world: 'default', name: 'full speed with turns and every field of view', ticks: 1000,
+  { world: 'default', name: 'full speed with turns and every field of view', ticks: 1000, replay: 'wasm',
     keys: 'Up@0-1000,Left@100-160,Right@400-430,3@500,2@650,1@800', clicks: [150, 300, 450, 600, 750, 900] },
   { world: 'default', name: 'standing still while the creatures come', ticks: 1200,
     keys: '2@0', clicks: [200, 400, 500, 600, 700, 800, 900, 1000, 1100] },
   { world: 'default', name: 'braking into reverse and turning back', ticks: 1100,
     keys: 'Up@0-300,Down@300-700,Right@320-420,Up@700-1100,Left@900-1000,3@950', clicks: [250, 650, 1050] },
-  { world: 'generated', name: 'a long curve over another world', ticks: 1000,
+  { world: 'generated', name: 'a long curve over another world', ticks: 1000, replay: 'native',
     keys: 'Up@0-1000,Right@50-300,Left@600-640', clicks: [120, 480, 840] },
   { world: 'generated', name: 'Esc ends the run before its last tick', ticks: 1500,
     keys: 'Up@0-1300,Left@200-260,1@500,Esc@1300', clicks: [333, 666, 999] },
@@ -79,9 +80,10 @@ for (const [index, scripted] of Runs.entries()) {
     const out = {};
     for (const program of ['native', 'wasm']) {
       const shot = join(work, `${index}-${program}.png`), state = join(work, `${index}-${program}.json`);
+      const record = join(work, `${index}-${program}.record`);
       const args = ['--headless', '--ticks', String(scripted.ticks), '--keys', scripted.keys,
-        ...Clicks(scripted.clicks), '--screenshot', shot, '--state', state];
-      out[program] = { ...run(program, args, folders[`${scripted.world}/${program}`]), shot, state };
+        ...Clicks(scripted.clicks), '--record', record, '--screenshot', shot, '--state', state];
+      out[program] = { ...run(program, args, folders[`${scripted.world}/${program}`]), shot, state, record };
     }
     const { native, wasm } = out;
     assert.equal(native.status, 0, native.stderr);
@@ -90,6 +92,18 @@ for (const [index, scripted] of Runs.entries()) {
     const state = withoutCaption(native.state);
     assert.deepEqual(withoutCaption(wasm.state), state);
     assert.ok(state.FrameCount >= 1000, `only ${state.FrameCount} ticks ran`);
+    assert.equal(readFileSync(wasm.record, 'utf8'), readFileSync(native.record, 'utf8'), 'records differ');
+
+    if (scripted.replay) {
+      // The other build's record, replayed: the same world at its end as the recorded game.
+      const recorder = scripted.replay === 'wasm' ? native : wasm;
+      const shot = join(work, `${index}-replay.png`), replayedState = join(work, `${index}-replay.json`);
+      const replayed = run(scripted.replay, ['--headless', '--replay', recorder.record, '--screenshot', shot,
+        '--state', replayedState], folders[`${scripted.world}/${scripted.replay}`]);
+      assert.equal(replayed.status, 0, replayed.stderr);
+      assert.equal(differingPixels(readPng(shot), readPng(native.shot)), 0, 'the replay\'s screenshot differs');
+      assert.deepEqual(withoutCaption(replayedState), state);
+    }
   });
 }
 

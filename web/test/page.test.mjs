@@ -45,9 +45,9 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function openPage(query = '') {
+async function openPage(query = '', viewport = Viewport) {
   const page = await browser.newPage();
-  await page.setViewport(Viewport);
+  await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(address + query, { waitUntil: 'load' });
@@ -85,7 +85,10 @@ test('the page: title, one sentence, the caption above the frame, the keys below
   await page.close();
 });
 
-test('the start position equals the desktop build\'s --ticks 0 screenshot', async () => {
+// The desktop build's start picture, made once.
+let startShot;
+function startPicture() {
+  if (startShot) return startShot;
   const world = join(work, 'world');
   for (const file of WorldFiles) {
     mkdirSync(join(world, 'Summer'), { recursive: true });
@@ -94,13 +97,33 @@ test('the start position equals the desktop build\'s --ticks 0 screenshot', asyn
   const shot = join(work, 'start.png');
   const made = spawnSync(join(nativeDir, 'mirt'), ['--headless', '--ticks', '0', '--screenshot', shot], { cwd: world, encoding: 'utf8' });
   assert.equal(made.status, 0, made.stderr);
+  startShot = readPng(shot);
+  return startShot;
+}
 
-  const page = await openPage('?still');
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  assert.equal(await hook(page, 'frame_count'), 0);
-  assert.equal(differingPixels(await framePicture(page), readPng(shot), true), 0);
-  await page.close();
-});
+// Each pixel as a square of n x n.
+function enlarged(picture, n) {
+  const width = picture.width * n, height = picture.height * n, rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const from = (Math.floor(y / n) * picture.width + Math.floor(x / n)) * 3;
+      picture.rgb.copy(rgb, (y * width + x) * 3, from, from + 3);
+    }
+  return { width, height, rgb };
+}
+
+// At density 2 (a high-density screen) the game draws the frame twice as large into a canvas of
+// twice the pixels, and the page still shows it once in points: each frame pixel 2 x 2 screen pixels.
+for (const density of [1, 2]) {
+  test(`the start position equals the desktop build's --ticks 0 screenshot, screen density ${density}`, async () => {
+    const page = await openPage('?still', { ...Viewport, deviceScaleFactor: density });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    assert.equal(await hook(page, 'frame_count'), 0);
+    assert.equal(await page.evaluate(() => document.getElementById('frame').dataset.scale), '1');
+    assert.equal(differingPixels(await framePicture(page), enlarged(startPicture(), density), true), 0);
+    await page.close();
+  });
+}
 
 test('the world runs, stands still without keys, and the Up key drives', async () => {
   const page = await openPage();
