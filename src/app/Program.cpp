@@ -171,8 +171,8 @@ int RunProgram(int argc, char** argv) {
         ->check(CLI::Range(1, MaxTerrainThreads))
         ->capture_default_str();
     app.add_flag("--pin", options.Pin,
-                 "Pin each terrain thread to a core of its own: a little faster on an idle\n"
-                 "machine, much slower on a busy one");
+                 "Pin each terrain thread to a core of its own: may be a little faster on an\n"
+                 "idle machine, slower on a busy one");
     app.footer(
         "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
         "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
