@@ -1,7 +1,10 @@
 // The terrain passes on the worker pool: every thread count gives the plain caster's frame.
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +72,14 @@ void CastFrame(bool plain) {
 
 class TerrainWorkerPool : public testing::Test {
 protected:
-    void SetUp() override { StartTerrainWorkers(4); }
-    void TearDown() override { StopTerrainWorkers(); }
+    void SetUp() override {
+        StartTerrainWorkers(4);
+        UseTerrainFallback(false);
+    }
+    void TearDown() override {
+        StopTerrainWorkers();
+        UseTerrainFallback(true);
+    }
 };
 
 // A few frames from random eyes on the hilly world: each cast with every thread count must give
@@ -116,9 +125,48 @@ TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
 TEST_F(TerrainWorkerPool, ARestartedPoolCastsThePlainCastersFrame) {
     ExpectFramesMatch(2, {4});
     for (const int threads : {2, 3, 2}) {
-        StartTerrainWorkers(threads);
+        StartTerrainWorkers(threads, threads == 3); // pinned where the machine has the cores
         ExpectFramesMatch(3, {threads});
     }
+}
+
+// A worker that loses its core in the middle of a block (here: sleeps in it) makes the calling
+// thread wait; with the fallback on, the next frames then run on the calling thread alone.
+struct TStallJob {
+    std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<bool> WorkerClaimed{false};
+    std::atomic<int32_t> OnWorkers{0};
+    bool Stall = true;
+};
+
+void StallingBlock(const void* context, int32_t) {
+    auto& job = *static_cast<TStallJob*>(const_cast<void*>(context));
+    if (std::this_thread::get_id() != job.Caller) {
+        job.OnWorkers.fetch_add(1);
+        job.WorkerClaimed.store(true);
+        if (job.Stall)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return;
+    }
+    // The calling thread leaves blocks for a worker until one has claimed a block (bounded, so
+    // a machine that never runs the worker ends the test rather than hanging it).
+    for (int i = 0; i < 2000 && job.Stall && !job.WorkerClaimed.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST_F(TerrainWorkerPool, AFrameThatWaitedLongForAWorkerSendsTheNextToTheCaller) {
+    StartTerrainWorkers(2);
+    UseTerrainFallback(true);
+    TStallJob stalled;
+    RunTerrainBlocks(StallingBlock, &stalled, 20);
+    ASSERT_TRUE(stalled.WorkerClaimed.load()) << "the worker never ran";
+    TStallJob next;
+    next.Stall = false;
+    for (int frame = 0; frame < 4; ++frame)
+        RunTerrainBlocks(StallingBlock, &next, 20);
+    EXPECT_EQ(next.OnWorkers.load(), 0);
+    UseTerrainThreads(2); // a new choice of threads starts over with the threads
+    EXPECT_EQ(TerrainThreads(), 2);
 }
 
 TEST_F(TerrainWorkerPool, StartingAgainOrStoppingKeepsTheCountTrue) {

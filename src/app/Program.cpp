@@ -36,6 +36,7 @@ struct TOptions {
     bool Bench = false;
     int BenchGap = 5;
     int Threads = DefaultTerrainThreads();
+    bool Pin = false;
     int Ticks = 100;
     std::string Screenshot;
     std::string State;
@@ -172,6 +173,9 @@ int RunProgram(int argc, char** argv) {
                    "the default is 2 on a machine with two or more cores, 1 otherwise")
         ->check(CLI::Range(1, MaxTerrainThreads))
         ->capture_default_str();
+    app.add_flag("--pin", options.Pin,
+                 "Pin each terrain thread to a core of its own: may be a little faster on an\n"
+                 "idle machine, slower on a busy one");
     app.footer(
         "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
         "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
@@ -217,7 +221,7 @@ int RunProgram(int argc, char** argv) {
     }
     if (!options.World.empty() && !UseWorldFolder(options.World))
         return 1;
-    StartTerrainWorkers(options.Threads);
+    StartTerrainWorkers(options.Threads, options.Pin);
     if (options.Bench)
         return RunBench(options.BenchGap);
 

@@ -2,11 +2,16 @@
 //
 // A frame costs one wake per worker (a futex behind std::atomic::notify_all) and nothing else: no
 // thread is created and nothing is allocated after StartTerrainWorkers. Blocks are claimed from
-// a shared counter, so a worker that wakes late simply claims fewer of them.
+// one atomic word that also holds the frame's generation, so a worker that wakes late finds its
+// frame over and claims nothing, and the calling thread waits only for blocks a worker has
+// actually claimed, never for a worker to wake up. On a loaded machine a worker can still be
+// descheduled in the middle of a block; when the calling thread waits that long, the next frames
+// run on the calling thread alone for a while, so more threads are never much slower than one.
 #include "render/TerrainWorkers.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 // A build without threads (the single-threaded web build) keeps the same interface and runs
@@ -28,42 +33,74 @@ namespace {
 
 #if MIRT_TERRAIN_THREADS
 
+using TClock = std::chrono::steady_clock;
+
+// The claim word: generation in the high 32 bits, the frame's block count in the next 16 and
+// the next unclaimed block in the low 16. One compare-exchange checks the frame and claims.
+constexpr uint64_t ClaimWord(uint32_t generation, int32_t blocks, int32_t next) {
+    return uint64_t{generation} << 32 | uint64_t(uint32_t(blocks) & 0xffff) << 16 |
+           (uint32_t(next) & 0xffff);
+}
+
+// The calling thread spins this long for the last claimed blocks before it sleeps: a running
+// worker finishes its block within it, and a descheduled one is waited for without the spin.
+constexpr auto SpinLimit = std::chrono::microseconds(60);
+// A wait this long means a worker lost its core in the middle of a block (a block takes tens of
+// microseconds): the threads cost more than they saved.
+constexpr auto LongWait = std::chrono::microseconds(700);
+// Frames on the calling thread alone after a long wait: doubled after each further long wait
+// up to the maximum, back to the minimum after a frame without one.
+constexpr int32_t SoloMin = 16;
+constexpr int32_t SoloMax = 1024;
+
 struct TPool {
     std::thread Workers[MaxTerrainThreads - 1];
     int Started = 0; // running workers
-    int InUse = 0;   // workers that RunTerrainBlocks wakes, 0..Started
-    // Bumped once per frame (and once to stop); a worker runs when it differs from the last seen.
+    int InUse = 0;   // workers that RunTerrainBlocks lets claim blocks, 0..Started
+    // Bumped once per frame (and once to stop); a worker wakes when it differs from the last seen.
     std::atomic<uint32_t> Generation{0};
-    std::atomic<int32_t> NextBlock{0};
-    std::atomic<int32_t> Finished{0}; // workers done with the current generation
+    std::atomic<uint64_t> Claim{0};
+    std::atomic<int32_t> Done{0};   // blocks finished in the current frame
+    std::atomic<int32_t> Waking{0}; // workers allowed to claim: a stale value only moves work
     std::atomic<bool> Stopping{false};
-    // The current frame's work; written before Generation is bumped, read after it is seen.
+    // The current frame's work: written before Claim is published with release, read only by a
+    // thread that claimed a block of this frame, and rewritten only after every block is done.
     TBlockJob Job = nullptr;
     const void* Context = nullptr;
-    int32_t Blocks = 0;
-    int32_t Waking = 0; // workers that claim blocks in the current generation
+    // The fallback to the calling thread alone; touched only by the calling thread.
+    bool Fallback = true;
+    int32_t SoloLeft = 0;
+    int32_t SoloNext = SoloMin;
 
     ~TPool() { Stop(); }
 
-    void ClaimBlocks() {
-        for (int32_t b = NextBlock.fetch_add(1, std::memory_order_relaxed); b < Blocks;
-             b = NextBlock.fetch_add(1, std::memory_order_relaxed))
-            Job(Context, b);
+    // Claims and runs blocks of frame `generation` until none is left.
+    void ClaimBlocks(uint32_t generation) {
+        uint64_t word = Claim.load(std::memory_order_acquire);
+        for (;;) {
+            const int32_t blocks = int32_t(word >> 16 & 0xffff);
+            const int32_t next = int32_t(word & 0xffff);
+            if (uint32_t(word >> 32) != generation || next >= blocks)
+                return;
+            if (!Claim.compare_exchange_weak(word, word + 1, std::memory_order_acquire,
+                                             std::memory_order_acquire))
+                continue;
+            Job(Context, next);
+            // The last block to finish (not the last claimed) may have the caller asleep on it.
+            if (Done.fetch_add(1, std::memory_order_release) + 1 == blocks)
+                Done.notify_one();
+            word = Claim.load(std::memory_order_acquire);
+        }
     }
 
-    // Every started worker answers every generation, those not in use without claiming blocks,
-    // so none can lag behind into the next frame's Job and Waking. `seen` is the generation at
-    // the worker's start: a restarted pool does not begin at 0.
     void WorkerLoop(int index, uint32_t seen) {
         for (;;) {
             Generation.wait(seen, std::memory_order_acquire);
             seen = Generation.load(std::memory_order_acquire);
             if (Stopping.load(std::memory_order_acquire))
                 return;
-            if (index < Waking)
-                ClaimBlocks();
-            Finished.fetch_add(1, std::memory_order_release);
-            Finished.notify_one();
+            if (index < Waking.load(std::memory_order_relaxed))
+                ClaimBlocks(seen);
         }
     }
 
@@ -78,6 +115,44 @@ struct TPool {
         Started = 0;
         InUse = 0;
         Stopping.store(false, std::memory_order_relaxed);
+    }
+
+    // Waits until all `blocks` are done: spins briefly, then sleeps on Done. Returns whether the
+    // wait was long.
+    bool WaitDone(int32_t blocks) {
+        int32_t done = Done.load(std::memory_order_acquire);
+        if (done == blocks)
+            return false;
+        const TClock::time_point start = TClock::now();
+        for (int spin = 0; done < blocks; ++spin) {
+            if ((spin & 63) == 63 && TClock::now() - start > SpinLimit)
+                break;
+            done = Done.load(std::memory_order_acquire);
+        }
+        while (done < blocks) {
+            Done.wait(done, std::memory_order_acquire);
+            done = Done.load(std::memory_order_acquire);
+        }
+        return TClock::now() - start > LongWait;
+    }
+
+    void Run(TBlockJob job, const void* context, int32_t blocks) {
+        Job = job;
+        Context = context;
+        Waking.store(InUse, std::memory_order_relaxed);
+        Done.store(0, std::memory_order_relaxed);
+        const uint32_t generation = Generation.load(std::memory_order_relaxed) + 1;
+        Claim.store(ClaimWord(generation, blocks, 0), std::memory_order_release);
+        Generation.store(generation, std::memory_order_release);
+        Generation.notify_all();
+        ClaimBlocks(generation);
+        const bool late = WaitDone(blocks);
+        if (late && Fallback) {
+            SoloLeft = SoloNext;
+            SoloNext = std::min(SoloNext * 2, SoloMax);
+        } else if (!late) {
+            SoloNext = SoloMin;
+        }
     }
 };
 
@@ -137,7 +212,7 @@ int DefaultTerrainThreads() {
 #endif
 }
 
-void StartTerrainWorkers(int threads) {
+void StartTerrainWorkers(int threads, bool pin) {
 #if MIRT_TERRAIN_THREADS
     Pool.Stop();
     UnpinCaller();
@@ -148,10 +223,13 @@ void StartTerrainWorkers(int threads) {
         Pool.Started = w + 1;
     }
     Pool.InUse = Pool.Started;
-    if (Pool.Started > 0)
+    Pool.SoloLeft = 0;
+    Pool.SoloNext = SoloMin;
+    if (Pool.Started > 0 && pin)
         PinThreads();
 #else
     (void)threads;
+    (void)pin;
 #endif
 }
 
@@ -173,28 +251,30 @@ int TerrainThreads() {
 void UseTerrainThreads(int threads) {
 #if MIRT_TERRAIN_THREADS
     Pool.InUse = std::clamp(threads - 1, 0, Pool.Started);
+    Pool.SoloLeft = 0;
+    Pool.SoloNext = SoloMin;
 #else
     (void)threads;
 #endif
 }
 
+void UseTerrainFallback(bool on) {
+#if MIRT_TERRAIN_THREADS
+    Pool.Fallback = on;
+    Pool.SoloLeft = 0;
+#else
+    (void)on;
+#endif
+}
+
 void RunTerrainBlocks(TBlockJob Job, const void* Context, int32_t Blocks) {
 #if MIRT_TERRAIN_THREADS
-    if (Pool.InUse > 0) {
-        Pool.Job = Job;
-        Pool.Context = Context;
-        Pool.Blocks = Blocks;
-        Pool.Waking = Pool.InUse;
-        Pool.NextBlock.store(0, std::memory_order_relaxed);
-        Pool.Finished.store(0, std::memory_order_relaxed);
-        Pool.Generation.fetch_add(1, std::memory_order_release);
-        Pool.Generation.notify_all();
-        Pool.ClaimBlocks();
-        for (int32_t done = Pool.Finished.load(std::memory_order_acquire); done < Pool.Started;
-             done = Pool.Finished.load(std::memory_order_acquire))
-            Pool.Finished.wait(done, std::memory_order_acquire);
+    if (Pool.InUse > 0 && Pool.SoloLeft == 0) {
+        Pool.Run(Job, Context, Blocks);
         return;
     }
+    if (Pool.SoloLeft > 0)
+        --Pool.SoloLeft;
 #endif
     for (int32_t b = 0; b < Blocks; ++b)
         Job(Context, b);

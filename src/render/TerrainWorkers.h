@@ -13,11 +13,11 @@ constexpr int MaxTerrainThreads = 16;
 int DefaultTerrainThreads();
 
 // Starts threads - 1 workers, once, at setup (1 starts none; a build without threads never
-// starts any). Where the system allows, the calling thread and each worker are pinned to distinct
-// cores, so that a woken worker does not queue behind the thread that woke it; where it does not,
-// the threads run unpinned. Starting allocates; nothing after it does. A later call first stops
-// the running workers.
-void StartTerrainWorkers(int threads);
+// starts any). With `pin`, where the system allows, the calling thread and each worker are pinned
+// to distinct cores, so that a woken worker does not queue behind the thread that woke it; that
+// helps only on an idle machine: a pinned worker descheduled by other load cannot move to a free
+// core. Starting allocates; nothing after it does. A later call first stops the running workers.
+void StartTerrainWorkers(int threads, bool pin = false);
 
 // Stops and joins the workers; RunTerrainBlocks then runs everything on the calling thread.
 // Runs at program exit by itself.
@@ -29,6 +29,11 @@ int TerrainThreads();
 // Lets RunTerrainBlocks use at most `threads` threads (at least 1) of those started; the
 // benchmark compares one thread with all of them in one run.
 void UseTerrainThreads(int threads);
+
+// With the fallback on (the default), a frame in which the calling thread waited long for a
+// descheduled worker sends the next frames to the calling thread alone for a while. The tests
+// switch it off so that every frame uses the threads however slow the machine.
+void UseTerrainFallback(bool on);
 
 // The work of one frame: Job(Context, b) for every block b in 0..Blocks-1, each exactly once,
 // in any order and on any of the threads. Blocks must touch disjoint data.

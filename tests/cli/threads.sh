@@ -16,7 +16,10 @@ done
 "$MIRT" --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" --click 60:320:250 \
   --screenshot "$work/default.png" --state "$work/default.json" || fail "default run failed"
 strip_caption <"$work/default.json" >"$work/default.state"
-for run in 2 3 default; do
+"$MIRT" --threads 2 --pin --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" \
+  --click 60:320:250 --screenshot "$work/pin.png" --state "$work/pin.json" || fail "pinned run failed"
+strip_caption <"$work/pin.json" >"$work/pin.state"
+for run in 2 3 default pin; do
   cmp -s "$work/1.png" "$work/$run.png" || fail "the screenshot of run $run differs from 1 thread"
   cmp -s "$work/1.state" "$work/$run.state" || fail "the state of run $run differs from 1 thread"
 done
