@@ -170,7 +170,8 @@ int RunProgram(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--threads", options.Threads,
                    "Threads that cast the terrain (the frames are the same with any number);\n"
-                   "the default is 2 on a machine with two or more cores, 1 otherwise")
+                   "the default is 2 on a machine with two or more cores, 1 otherwise (the web\n"
+                   "build always casts on one)")
         ->check(CLI::Range(1, MaxTerrainThreads))
         ->capture_default_str();
     app.add_flag("--pin", options.Pin,
