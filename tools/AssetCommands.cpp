@@ -59,9 +59,10 @@ void AddAssetCommands(CLI::App& app, TAssetCommands& commands) {
     app.fallthrough();
     TImportOptions& options = commands.Options;
     CLI::App* import = app.add_subcommand(
-        "import", "Writes a world into --out from your pictures (PNG 8- or 16-bit, BMP, TGA,\n"
-                  "JPEG; any size). What you do not give comes from the generator (--seed, --style).\n"
-                  "Refuses an existing world without --force.");
+        "import",
+        "Writes a world into --out from your pictures (PNG 8- or 16-bit, BMP, TGA,\n"
+        "JPEG; any size). What you do not give comes from the generator (--seed, --style).\n"
+        "Refuses an existing world without --force.");
     import->add_option("--height", options.Height,
                        "Height map: grey or colour (taken as luminance), resampled to 256 x 256");
     import->add_option("--height-range", commands.HeightRange,
