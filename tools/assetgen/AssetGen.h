@@ -47,9 +47,11 @@ const std::vector<std::string>& WorldFileNames();
 std::vector<double> GenerateHeightField(uint64_t seed);
 std::vector<uint8_t> RoundHeightField(const std::vector<double>& field);
 
-// The lit colour map in full colour, then reduced to the palette with libimagequant.
+// The lit colour map in full colour, then reduced to the palette with libimagequant
+// (`dithering` from 0, none, to 1, full; the generated worlds use 0.5).
 std::vector<TRgb> ShadeColorMap(const std::vector<double>& field, uint64_t seed);
-void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world);
+void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world,
+                      float dithering = 0.5f);
 
 std::vector<TRgb> GenerateSky(uint64_t seed);
 std::vector<TRgb> GenerateTree(uint64_t seed);

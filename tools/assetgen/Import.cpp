@@ -10,9 +10,6 @@
 #include <cstdio>
 #include <map>
 
-#include <libimagequant.h>
-#include <omp.h>
-
 #include "assetgen/Noise.h"
 #include "assetgen/Picture.h"
 #include "assetgen/Resample.h"
@@ -155,34 +152,7 @@ void ReduceColors(const std::vector<TRgb>& colors, const TSuggested& suggested, 
                   TWorldPictures& world) {
     if (KeepColors(colors, suggested, world))
         return;
-    std::vector<uint8_t> rgba(size_t(MapCells) * 4);
-    for (int i = 0; i < MapCells; ++i) {
-        rgba[4 * i] = colors[i].R, rgba[4 * i + 1] = colors[i].G, rgba[4 * i + 2] = colors[i].B;
-        rgba[4 * i + 3] = 255;
-    }
-    omp_set_num_threads(1);
-    liq_attr* attr = liq_attr_create();
-    liq_set_max_colors(attr, PaletteColors);
-    liq_set_speed(attr, 3);
-    liq_image* image = liq_image_create_rgba(attr, rgba.data(), MapSize, MapSize, 0);
-    liq_result* result = nullptr;
-    if (!image || liq_image_quantize(image, attr, &result) != LIQ_OK) {
-        if (image)
-            liq_image_destroy(image);
-        liq_attr_destroy(attr);
-        throw EPlatformError("colour map: libimagequant could not reduce it to 128 colours");
-    }
-    liq_set_dithering_level(result, dither ? 1.0f : 0.0f);
-    world.ColorMap.assign(MapCells, 0);
-    liq_write_remapped_image(result, image, world.ColorMap.data(), world.ColorMap.size());
-    const liq_palette* palette = liq_get_palette(result);
-    for (int i = 0; i < PaletteColors; ++i) {
-        const liq_color c = palette->entries[std::min<int>(i, palette->count - 1)];
-        world.Palette[i] = {c.r, c.g, c.b};
-    }
-    liq_result_destroy(result);
-    liq_image_destroy(image);
-    liq_attr_destroy(attr);
+    QuantizeColorMap(colors, world, dither ? 1.0f : 0.0f);
 }
 
 // The colour picture as 256 x 256 RGB in 16-bit units; alpha plays no part.

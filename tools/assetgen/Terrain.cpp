@@ -104,7 +104,7 @@ std::vector<TRgb> ShadeColorMap(const std::vector<double>& field, uint64_t seed)
     });
 }
 
-void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world) {
+void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world, float dithering) {
     std::vector<uint8_t> rgba(colors.size() * 4);
     for (size_t i = 0; i < colors.size(); ++i) {
         rgba[4 * i] = colors[i].R;
@@ -126,7 +126,7 @@ void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world) {
         liq_attr_destroy(attr);
         throw EPlatformError("colour map: libimagequant could not reduce it to 128 colours");
     }
-    liq_set_dithering_level(result, 0.5f);
+    liq_set_dithering_level(result, dithering);
     world.ColorMap.assign(MapCells, 0);
     liq_write_remapped_image(result, image, world.ColorMap.data(), world.ColorMap.size());
     const liq_palette* palette = liq_get_palette(result);
