@@ -220,15 +220,20 @@ void TSdlWindow::QueuePadActions(const TPadActions& actions) {
     }
 }
 
-bool TSdlWindow::PointerToFrame(int x, int y, int& frameX, int& frameY) {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(Window, &ww, &wh);
-    if (SDL_GetRendererOutputSize(Renderer, &dw, &dh) != 0) {
-        dw = ww;
-        dh = wh;
+TFrameView TSdlWindow::CurrentView(TWindowSizes& sizes) {
+    SDL_GetWindowSize(Window, &sizes.WindowW, &sizes.WindowH);
+    if (SDL_GetRendererOutputSize(Renderer, &sizes.DrawableW, &sizes.DrawableH) != 0) {
+        sizes.DrawableW = sizes.WindowW;
+        sizes.DrawableH = sizes.WindowH;
     }
-    const TFrameView view = PlaceFrame(dw, dh, Fullscreen);
-    WindowToFrame(view, ww, wh, dw, dh, x, y, frameX, frameY);
+    return PlaceFrame(sizes.DrawableW, sizes.DrawableH, Fullscreen);
+}
+
+bool TSdlWindow::PointerToFrame(int x, int y, int& frameX, int& frameY) {
+    TWindowSizes sizes;
+    const TFrameView view = CurrentView(sizes);
+    WindowToFrame(view, sizes.WindowW, sizes.WindowH, sizes.DrawableW, sizes.DrawableH, x, y,
+                  frameX, frameY);
     return frameX >= 0 && frameY >= 0 && frameX < ViewFrameWidth && frameY < ViewFrameHeight;
 }
 
@@ -259,14 +264,10 @@ void TSdlWindow::MovePadPointer(uint64_t now) {
                           0.0, ViewFrameWidth - 0.5);
     PointerY = std::clamp(PointerY + Gamepad.Mapper.PointerSpeedY() * static_cast<double>(elapsed),
                           0.0, ViewFrameHeight - 0.5);
-    int ww = 0, wh = 0, dw = 0, dh = 0;
-    SDL_GetWindowSize(Window, &ww, &wh);
-    if (SDL_GetRendererOutputSize(Renderer, &dw, &dh) != 0) {
-        dw = ww;
-        dh = wh;
-    }
-    const TFrameView view = PlaceFrame(dw, dh, Fullscreen);
-    FrameToWindow(view, ww, wh, dw, dh, PointerX - 0.5, PointerY - 0.5, WarpedX, WarpedY);
+    TWindowSizes sizes;
+    const TFrameView view = CurrentView(sizes);
+    FrameToWindow(view, sizes.WindowW, sizes.WindowH, sizes.DrawableW, sizes.DrawableH,
+                  PointerX - 0.5, PointerY - 0.5, WarpedX, WarpedY);
     SDL_WarpMouseInWindow(Window, WarpedX, WarpedY);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/FormHost.h"
 #include "platform/SdlGamepad.h"
+#include "platform/WindowView.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -71,6 +72,12 @@ private:
     // Translates one SDL event; false when the form does not see it.
     bool Translate(const SDL_Event& e, TWindowEvent& event);
     void QueuePadActions(const TPadActions& actions);
+    // The window's size in its own units and in drawable pixels (larger on a dense display).
+    struct TWindowSizes {
+        int WindowW = 0, WindowH = 0, DrawableW = 0, DrawableH = 0;
+    };
+    // Where the frame stands in the drawable now, and the sizes that placed it.
+    TFrameView CurrentView(TWindowSizes& sizes);
     bool PointerToFrame(int x, int y, int& frameX, int& frameY);
     void MovePadPointer(uint64_t now);
 
