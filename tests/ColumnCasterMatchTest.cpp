@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "HillyWorld.h"
+#include "TerrainPasses.h"
 
 #include "render/ColumnCaster.h"
 #include "terrain/Samplers.h"
@@ -14,52 +15,17 @@
 namespace mirt {
 namespace {
 
-using TCaster = void (*)(int32_t, const float*, float, float, float, int32_t, float, int32_t,
-                         float);
-
-// The two passes as the frame renderer runs them, with the caster under test.
+// The two passes from fresh buffers with the caster under test.
 void CastPasses(TCaster cast) {
     for (int32_t& top : ColumnTop)
         top = FrameHeight;
     std::memset(DepthBuffer, 0, sizeof DepthBuffer);
     std::memset(FrameBuffer, 0, sizeof FrameBuffer);
-    const struct {
-        int32_t Shift;
-        int32_t StartIndex;
-        float Limit;
-    } passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
-    for (const auto& pass : passes) {
-        const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
-        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
-        for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
-            const int32_t x = k << pass.Shift;
-            const float ray = static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
-            cast(x, DistanceTable[k % DistanceRows], CameraX, CameraY, ray, pass.StartIndex,
-                 pass.Limit, pass.Shift, linearAngle);
-            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
-        }
-    }
+    CastStripPasses(cast);
 }
 
-// Everything a pass writes. Static: the frame buffers are too large for the stack.
-struct TSnapshot {
-    uint16_t Frame[FrameHeight][FrameWidth];
-    uint8_t Depth[FrameHeight][FrameWidth];
-    int32_t Top[FrameWidth];
-    uint8_t Colour[FrameWidth];
-    int32_t Fog[FrameWidth];
-};
-
-void TakeSnapshot(TSnapshot& s) {
-    std::memcpy(s.Frame, FrameBuffer, sizeof FrameBuffer);
-    std::memcpy(s.Depth, DepthBuffer, sizeof DepthBuffer);
-    std::memcpy(s.Top, ColumnTop, sizeof ColumnTop);
-    std::memcpy(s.Colour, ColumnColor, sizeof ColumnColor);
-    std::memcpy(s.Fog, ColumnFog, sizeof ColumnFog);
-}
-
-TSnapshot PlainResult;
-TSnapshot FastResult;
+TTerrainSnapshot PlainResult;
+TTerrainSnapshot FastResult;
 
 // Both passes of one frame from the current camera, once with the plain caster and once with the
 // fast one on each sampling path this processor has (the scalar path on every one), from the
@@ -68,7 +34,7 @@ bool FastMatchesPlain() {
     std::memset(ColumnColor, 0, sizeof ColumnColor);
     std::memset(ColumnFog, 0, sizeof ColumnFog);
     CastPasses(CastColumnPlain);
-    TakeSnapshot(PlainResult);
+    TakeTerrainSnapshot(PlainResult);
     const bool batchedBefore = BatchedSamplingInUse();
     bool match = true;
     for (const bool batched : {false, true}) {
@@ -77,7 +43,7 @@ bool FastMatchesPlain() {
         std::memset(ColumnColor, 0, sizeof ColumnColor);
         std::memset(ColumnFog, 0, sizeof ColumnFog);
         CastPasses(CastColumn);
-        TakeSnapshot(FastResult);
+        TakeTerrainSnapshot(FastResult);
         if (std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) != 0) {
             ADD_FAILURE() << (batched ? "batched" : "scalar") << " sampling differs";
             match = false;

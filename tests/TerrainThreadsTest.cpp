@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "HillyWorld.h"
+#include "TerrainPasses.h"
 
 #include "render/ColumnCaster.h"
 #include "render/Frame.h"
@@ -19,45 +20,8 @@
 namespace mirt {
 namespace {
 
-// Everything the terrain passes write. Static: the frame buffers are too large for the stack.
-struct TTerrainResult {
-    uint16_t Frame[FrameHeight][FrameWidth];
-    uint8_t Depth[FrameHeight][FrameWidth];
-    int32_t Top[FrameWidth];
-    uint8_t Colour[FrameWidth];
-    int32_t Fog[FrameWidth];
-};
-
-void Keep(TTerrainResult& r) {
-    std::memcpy(r.Frame, FrameBuffer, sizeof FrameBuffer);
-    std::memcpy(r.Depth, DepthBuffer, sizeof DepthBuffer);
-    std::memcpy(r.Top, ColumnTop, sizeof ColumnTop);
-    std::memcpy(r.Colour, ColumnColor, sizeof ColumnColor);
-    std::memcpy(r.Fog, ColumnFog, sizeof ColumnFog);
-}
-
-// The reference: both passes strip by strip in screen order with the plain caster.
-void CastPlainPasses() {
-    const struct {
-        int32_t Shift;
-        int32_t StartIndex;
-        float Limit;
-    } passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
-    for (const auto& pass : passes) {
-        const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
-        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
-        for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
-            const int32_t x = k << pass.Shift;
-            const float ray = static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
-            CastColumnPlain(x, DistanceTable[k % DistanceRows], CameraX, CameraY, ray,
-                            pass.StartIndex, pass.Limit, pass.Shift, linearAngle);
-            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
-        }
-    }
-}
-
-TTerrainResult Expected;
-TTerrainResult Actual;
+TTerrainSnapshot Expected;
+TTerrainSnapshot Actual;
 
 // One frame's terrain from the current camera, from a fresh frame and column state.
 void CastFrame(bool plain) {
@@ -65,7 +29,7 @@ void CastFrame(bool plain) {
     std::memset(ColumnFog, 0, sizeof ColumnFog);
     BeginFrame();
     if (plain)
-        CastPlainPasses();
+        CastStripPasses(&CastColumnPlain);
     else
         CastTerrain();
 }
@@ -101,7 +65,7 @@ void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts
         FieldOfView = fieldsOfView[view % 4][0];
         ProjectionScale = fieldsOfView[view % 4][1];
         CastFrame(true);
-        Keep(Expected);
+        TakeTerrainSnapshot(Expected);
         for (const int threads : threadCounts) {
             // Both sampling paths where the processor has the batched one, alternately.
             const bool batched = UseBatchedSampling((view + threads) % 2 == 0);
@@ -110,7 +74,7 @@ void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts
             UseTerrainThreads(threads);
             ASSERT_EQ(TerrainThreads(), threads);
             CastFrame(false);
-            Keep(Actual);
+            TakeTerrainSnapshot(Actual);
             ASSERT_EQ(std::memcmp(&Actual, &Expected, sizeof Expected), 0);
         }
     }
