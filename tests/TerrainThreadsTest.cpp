@@ -73,6 +73,8 @@ void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts
                                             << (batched ? "batched" : "scalar"));
             UseTerrainThreads(threads);
             ASSERT_EQ(TerrainThreads(), threads);
+            if (view % 2 == 0)
+                WakeTerrainWorkers(); // as a tick does: the workers are up before the frame
             CastFrame(false);
             TakeTerrainSnapshot(Actual);
             ASSERT_EQ(std::memcmp(&Actual, &Expected, sizeof Expected), 0);
@@ -131,6 +133,20 @@ TEST_F(TerrainWorkerPool, AFrameThatWaitedLongForAWorkerSendsTheNextToTheCaller)
     EXPECT_EQ(next.OnWorkers.load(), 0);
     UseTerrainThreads(2); // a new choice of threads starts over with the threads
     EXPECT_EQ(TerrainThreads(), 2);
+}
+
+// Workers woken with no frame to follow look for one for a while; a stop or a restart in that
+// time must still end them, and a frame after the wake is still cast whole.
+TEST_F(TerrainWorkerPool, AWakeWithoutAFrameNeitherHangsNorLosesBlocks) {
+    WakeTerrainWorkers();
+    StartTerrainWorkers(3);
+    WakeTerrainWorkers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ExpectFramesMatch(2, {3});
+    WakeTerrainWorkers();
+    StopTerrainWorkers();
+    EXPECT_EQ(TerrainThreads(), 1);
+    WakeTerrainWorkers(); // no workers: nothing to wake
 }
 
 TEST_F(TerrainWorkerPool, StartingAgainOrStoppingKeepsTheCountTrue) {

@@ -88,6 +88,7 @@ bool FlyBenchFlight(TFlightConfig& config) {
             std::this_thread::sleep_for(std::chrono::milliseconds(config.GapMilliseconds));
         ApplyScriptedKeys(form, keys, tick);
         TClock::time_point start = TClock::now();
+        WakeTerrainWorkers(); // as the game's tick does
         form.StepWorld();
         simulation.Samples.push_back(MicrosecondsSince(start));
 

@@ -10,6 +10,7 @@
 #include "game/WorldSetup.h"
 #include "platform/Clock.h"
 #include "render/Frame.h"
+#include "render/TerrainWorkers.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -84,6 +85,7 @@ void TForm1::FormMouseDown(int x, int y) {
 }
 
 void TForm1::Timer1Timer() {
+    WakeTerrainWorkers(); // they wake while the world steps
     StepWorld();
     RenderFrame();
     ++FrameCount;

@@ -36,7 +36,7 @@ struct TOptions {
     bool Bench = false;
     int BenchGap = 5;
     int Threads = DefaultTerrainThreads();
-    bool Pin = false;
+    bool NoPin = false;
     int Ticks = 100;
     std::string Screenshot;
     std::string State;
@@ -174,9 +174,10 @@ int RunProgram(int argc, char** argv) {
                    "build always casts on one)")
         ->check(CLI::Range(1, MaxTerrainThreads))
         ->capture_default_str();
-    app.add_flag("--pin", options.Pin,
-                 "Pin each terrain thread to a core of its own: may be a little faster on an\n"
-                 "idle machine, slower on a busy one");
+    app.add_flag("--no-pin", options.NoPin,
+                 "Leave the terrain threads to the system to place; by default each is pinned\n"
+                 "to a core of its own where there are enough, so that a woken one need not wait\n"
+                 "behind the thread that woke it");
     app.footer(
         "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
         "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
@@ -222,7 +223,7 @@ int RunProgram(int argc, char** argv) {
     }
     if (!options.World.empty() && !UseWorldFolder(options.World))
         return 1;
-    StartTerrainWorkers(options.Threads, options.Pin);
+    StartTerrainWorkers(options.Threads, !options.NoPin);
     if (options.Bench)
         return RunBench(options.BenchGap);
 

@@ -29,7 +29,9 @@ constexpr int NearLimitIndex = 38; // the near pass ends past DistanceTable[0][3
 // reads and writes only the buffers and the column state of its own columns, and the far pass of
 // a column reads only what the near pass left in that column, so the blocks are independent and
 // any order of them (or several at once) gives the same frame as the two passes in full.
-// 32 columns keep the blocks of different threads on different cache lines of FrameBuffer.
+// Small blocks share the work out evenly; the threads take them from opposite ends
+// (TerrainWorkers.cpp), so neighbouring blocks on different threads, which share cache lines of
+// DepthBuffer, are rare.
 constexpr int32_t BlockColumns = 32;
 constexpr int32_t TerrainBlocks = FrameWidth / BlockColumns;
 static_assert(FrameWidth % BlockColumns == 0);

@@ -1,12 +1,15 @@
-// The terrain worker pool: persistent threads woken once per frame by an atomic generation count.
+// The terrain worker pool: persistent threads woken by an atomic signal count.
 //
-// A frame costs one wake per worker (a futex behind std::atomic::notify_all) and nothing else: no
-// thread is created and nothing is allocated after StartTerrainWorkers. Blocks are claimed from
+// No thread is created and nothing is allocated after StartTerrainWorkers. Blocks are claimed from
 // one atomic word that also holds the frame's generation, so a worker that wakes late finds its
 // frame over and claims nothing, and the calling thread waits only for blocks a worker has
-// actually claimed, never for a worker to wake up. On a loaded machine a worker can still be
-// descheduled in the middle of a block; when the calling thread waits that long, the next frames
-// run on the calling thread alone for a while, so more threads are never much slower than one.
+// actually claimed, never for a worker to wake up. Waking a sleeping thread takes tens of
+// microseconds on bare metal and can take hundreds in a virtual machine, a good part of a frame:
+// so the tick wakes the workers before it steps the world (WakeTerrainWorkers), and a worker
+// stays awake, looking for the next frame, for a little while after each. On a loaded machine a
+// worker can still be descheduled in the middle of a block; when the calling thread waits that
+// long, the next frames run on the calling thread alone for a while, so more threads are never
+// much slower than one.
 #include "render/TerrainWorkers.h"
 
 #include <algorithm>
@@ -26,6 +29,9 @@
 #include <pthread.h>
 #include <sched.h>
 #endif
+#if MIRT_TERRAIN_THREADS && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 namespace mirt {
 
@@ -35,11 +41,13 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// The claim word: generation in the high 32 bits, the frame's block count in the next 16 and
-// the next unclaimed block in the low 16. One compare-exchange checks the frame and claims.
-constexpr uint64_t ClaimWord(uint32_t generation, int32_t blocks, int32_t next) {
-    return uint64_t{generation} << 32 | uint64_t(uint32_t(blocks) & 0xffff) << 16 |
-           (uint32_t(next) & 0xffff);
+// The claim word: the frame's generation in the high 32 bits, then the lowest and the highest
+// unclaimed block plus one, 16 bits each. One compare-exchange checks the frame and claims. The
+// calling thread claims from the low end and the workers from the high end, so that threads work
+// on neighbouring blocks (which may share cache lines of the buffers) only where they meet.
+constexpr uint64_t ClaimWord(uint32_t generation, int32_t low, int32_t high) {
+    return uint64_t{generation} << 32 | uint64_t(uint32_t(low) & 0xffff) << 16 |
+           (uint32_t(high) & 0xffff);
 }
 
 // The calling thread spins this long for the last claimed blocks before it sleeps: a running
@@ -52,21 +60,36 @@ constexpr auto LongWait = std::chrono::microseconds(700);
 // up to the maximum, back to the minimum after a frame without one.
 constexpr int32_t SoloMin = 16;
 constexpr int32_t SoloMax = 1024;
+// How long a woken worker looks for its frame before it sleeps again: the tick wakes it before
+// the simulation step, and the frame follows within a fraction of a millisecond.
+constexpr auto AwaitFrame = std::chrono::milliseconds(2);
+// How long a worker stays awake after its last block: long enough to bridge frames drawn back to
+// back, short against the game's 50 ms between ticks.
+constexpr auto StayAwake = std::chrono::microseconds(300);
+
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
 
 struct TPool {
     std::thread Workers[MaxTerrainThreads - 1];
     int Started = 0; // running workers
     int InUse = 0;   // workers that RunTerrainBlocks lets claim blocks, 0..Started
-    // Bumped once per frame (and once to stop); a worker wakes when it differs from the last seen.
-    std::atomic<uint32_t> Generation{0};
-    std::atomic<uint64_t> Claim{0};
-    std::atomic<int32_t> Done{0};   // blocks finished in the current frame
+    // Bumped for every frame, every early wake and the stop; a sleeping worker wakes when it
+    // changes. Frames are counted apart, in the claim word.
+    std::atomic<uint32_t> Signal{0};
+    uint32_t Frame = 0; // the last frame's generation; touched only by the calling thread
+    alignas(64) std::atomic<uint64_t> Claim{0};
+    alignas(64) std::atomic<int32_t> Done{0}; // blocks finished in the current frame
     std::atomic<int32_t> Waking{0}; // workers allowed to claim: a stale value only moves work
     std::atomic<bool> Stopping{false};
     // The current frame's work: written before Claim is published with release, read only by a
     // thread that claimed a block of this frame, and rewritten only after every block is done.
     TBlockJob Job = nullptr;
     const void* Context = nullptr;
+    int32_t Blocks = 0;
     // The fallback to the calling thread alone; touched only by the calling thread.
     bool Fallback = true;
     int32_t SoloLeft = 0;
@@ -74,18 +97,23 @@ struct TPool {
 
     ~TPool() { Stop(); }
 
-    // Claims and runs blocks of frame `generation` until none is left.
-    void ClaimBlocks(uint32_t generation) {
+    // Claims and runs blocks of frame `generation` until none is left: from the low end for the
+    // calling thread, from the high end for a worker.
+    void ClaimBlocks(uint32_t generation, bool fromLow) {
         uint64_t word = Claim.load(std::memory_order_acquire);
         for (;;) {
-            const int32_t blocks = int32_t(word >> 16 & 0xffff);
-            const int32_t next = int32_t(word & 0xffff);
-            if (uint32_t(word >> 32) != generation || next >= blocks)
+            const int32_t low = int32_t(word >> 16 & 0xffff);
+            const int32_t high = int32_t(word & 0xffff);
+            if (uint32_t(word >> 32) != generation || low >= high)
                 return;
-            if (!Claim.compare_exchange_weak(word, word + 1, std::memory_order_acquire,
+            const int32_t block = fromLow ? low : high - 1;
+            const uint64_t claimed = fromLow ? word + (uint64_t{1} << 16) : word - 1;
+            if (!Claim.compare_exchange_weak(word, claimed, std::memory_order_acquire,
                                              std::memory_order_acquire))
                 continue;
-            Job(Context, next);
+            // Read before the block counts as done: then the caller may start the next frame.
+            const int32_t blocks = Blocks;
+            Job(Context, block);
             // The last block to finish (not the last claimed) may have the caller asleep on it.
             if (Done.fetch_add(1, std::memory_order_release) + 1 == blocks)
                 Done.notify_one();
@@ -93,23 +121,51 @@ struct TPool {
         }
     }
 
-    void WorkerLoop(int index, uint32_t seen) {
+    // Runs the frame in the claim word if it is newer than `lastFrame`; returns whether it was.
+    bool TakeNewFrame(int index, uint32_t& lastFrame) {
+        const uint32_t frame = uint32_t(Claim.load(std::memory_order_acquire) >> 32);
+        if (frame == lastFrame)
+            return false;
+        lastFrame = frame;
+        if (index < Waking.load(std::memory_order_relaxed))
+            ClaimBlocks(frame, false);
+        return true;
+    }
+
+    void WorkerLoop(int index, uint32_t seen, uint32_t lastFrame) {
         for (;;) {
-            Generation.wait(seen, std::memory_order_acquire);
-            seen = Generation.load(std::memory_order_acquire);
-            if (Stopping.load(std::memory_order_acquire))
-                return;
-            if (index < Waking.load(std::memory_order_relaxed))
-                ClaimBlocks(seen);
+            Signal.wait(seen, std::memory_order_acquire);
+            TClock::time_point until = TClock::now() + AwaitFrame;
+            for (;;) {
+                for (int spin = 0; spin < 64; ++spin) {
+                    if (TakeNewFrame(index, lastFrame))
+                        until = TClock::now() + StayAwake;
+                    CpuRelax();
+                }
+                if (Stopping.load(std::memory_order_acquire))
+                    return;
+                if (TClock::now() < until)
+                    continue;
+                // Signals up to here are answered. A frame published before the signal that this
+                // load reads is visible to the check after it, so none is slept through.
+                seen = Signal.load(std::memory_order_acquire);
+                if (!TakeNewFrame(index, lastFrame))
+                    break;
+                until = TClock::now() + StayAwake;
+            }
         }
+    }
+
+    void Wake() {
+        Signal.fetch_add(1, std::memory_order_release);
+        Signal.notify_all();
     }
 
     void Stop() {
         if (Started == 0)
             return;
         Stopping.store(true, std::memory_order_release);
-        Generation.fetch_add(1, std::memory_order_release);
-        Generation.notify_all();
+        Wake();
         for (int w = 0; w < Started; ++w)
             Workers[w].join();
         Started = 0;
@@ -141,11 +197,11 @@ struct TPool {
         Context = context;
         Waking.store(InUse, std::memory_order_relaxed);
         Done.store(0, std::memory_order_relaxed);
-        const uint32_t generation = Generation.load(std::memory_order_relaxed) + 1;
-        Claim.store(ClaimWord(generation, blocks, 0), std::memory_order_release);
-        Generation.store(generation, std::memory_order_release);
-        Generation.notify_all();
-        ClaimBlocks(generation);
+        const uint32_t generation = ++Frame;
+        Blocks = blocks;
+        Claim.store(ClaimWord(generation, 0, blocks), std::memory_order_release);
+        Wake();
+        ClaimBlocks(generation, true);
         const bool late = WaitDone(blocks);
         if (late && Fallback) {
             SoloLeft = SoloNext;
@@ -217,9 +273,10 @@ void StartTerrainWorkers(int threads, bool pin) {
     Pool.Stop();
     UnpinCaller();
     const int workers = std::clamp(threads, 1, MaxTerrainThreads) - 1;
-    const uint32_t generation = Pool.Generation.load(std::memory_order_relaxed);
+    const uint32_t signal = Pool.Signal.load(std::memory_order_relaxed);
+    const uint32_t frame = Pool.Frame;
     for (int w = 0; w < workers; ++w) {
-        Pool.Workers[w] = std::thread([w, generation] { Pool.WorkerLoop(w, generation); });
+        Pool.Workers[w] = std::thread([w, signal, frame] { Pool.WorkerLoop(w, signal, frame); });
         Pool.Started = w + 1;
     }
     Pool.InUse = Pool.Started;
@@ -264,6 +321,13 @@ void UseTerrainFallback(bool on) {
     Pool.SoloLeft = 0;
 #else
     (void)on;
+#endif
+}
+
+void WakeTerrainWorkers() {
+#if MIRT_TERRAIN_THREADS
+    if (Pool.InUse > 0 && Pool.SoloLeft == 0)
+        Pool.Wake();
 #endif
 }
 

@@ -35,6 +35,10 @@ void UseTerrainThreads(int threads);
 // switch it off so that every frame uses the threads however slow the machine.
 void UseTerrainFallback(bool on);
 
+// Wakes the workers in use ahead of a frame: a tick calls it before it steps the world, so that
+// waking them overlaps the step instead of delaying the terrain. Optional; never allocates.
+void WakeTerrainWorkers();
+
 // The work of one frame: Job(Context, b) for every block b in 0..Blocks-1, each exactly once,
 // in any order and on any of the threads. Blocks must touch disjoint data.
 using TBlockJob = void (*)(const void* Context, int32_t Block);

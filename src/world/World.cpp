@@ -30,11 +30,12 @@ uint16_t FogColor16;
 
 float DistanceTable[DistanceRows][DistanceSamples];
 
-uint16_t FrameBuffer[FrameHeight][FrameWidth];
-uint8_t DepthBuffer[FrameHeight][FrameWidth];
-int32_t ColumnTop[FrameWidth];
-uint8_t ColumnColor[FrameWidth];
-int32_t ColumnFog[FrameWidth];
+// Cache-line aligned, so that the terrain threads' column blocks share no line of them.
+alignas(64) uint16_t FrameBuffer[FrameHeight][FrameWidth];
+alignas(64) uint8_t DepthBuffer[FrameHeight][FrameWidth];
+alignas(64) int32_t ColumnTop[FrameWidth];
+alignas(64) uint8_t ColumnColor[FrameWidth];
+alignas(64) int32_t ColumnFog[FrameWidth];
 TBitmap FrameBitmap;
 
 uint8_t KeyState[KeyCodes];

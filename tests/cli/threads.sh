@@ -16,8 +16,8 @@ done
 "$MIRT" --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" --click 60:320:250 \
   --screenshot "$work/default.png" --state "$work/default.json" || fail "default run failed"
 strip_caption <"$work/default.json" >"$work/default.state"
-"$MIRT" --threads 2 --pin --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" \
-  --click 60:320:250 --screenshot "$work/pin.png" --state "$work/pin.json" || fail "pinned run failed"
+"$MIRT" --threads 2 --no-pin --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" \
+  --click 60:320:250 --screenshot "$work/pin.png" --state "$work/pin.json" || fail "unpinned run failed"
 strip_caption <"$work/pin.json" >"$work/pin.state"
 for run in 2 3 default pin; do
   cmp -s "$work/1.png" "$work/$run.png" || fail "the screenshot of run $run differs from 1 thread"
