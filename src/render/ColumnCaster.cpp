@@ -30,8 +30,14 @@ namespace mirt {
 namespace {
 
 constexpr int32_t LastSample = DistanceSamples - 1;
-constexpr double FarthestDistance = 0.9;
-constexpr double DenseSkipDistance = 0.07;
+// The distance bounds of the cast as float bounds that a float distance passes exactly when it
+// passes the double bound (0.9 and 0.07), so that no sample converts its distance to compare.
+// d > 0.9 exactly when d > 0.9f, as 0.9f lies below 0.9 and the next float above it;
+constexpr float FarthestDistance = 0x1.ccccccp-1f;
+static_assert(double{FarthestDistance} <= 0.9 && double{0x1.cccccep-1f} > 0.9);
+// d <= 0.07 exactly when d <= the float just below 0.07f, which lies above 0.07.
+constexpr float DenseSkipDistance = 0x1.1eb85p-4f;
+static_assert(double{DenseSkipDistance} <= 0.07 && double{0x1.1eb852p-4f} > 0.07);
 // No height byte exceeds 255, so no terrain stands above this anywhere on any map.
 constexpr double HighestTerrain = 255.0 / 2048.0;
 
@@ -86,44 +92,64 @@ inline typename TStripWord<W>::TCodes Repeat8(uint8_t v) {
     return static_cast<typename TStripWord<W>::TCodes>(v * (W == 4 ? 0x01010101u : 0x0101u));
 }
 
+// Fills rows top - 1 up to row of the strip, bottom first (see CastColumnPlain). The pixels go
+// two rows a step and the depth codes four, since fills are short and their loop exits
+// unpredictable.
 template <int W>
-inline void FillStrip(int32_t column, int32_t top, int32_t row, uint8_t prevColour, int32_t prevFog,
-                      uint8_t colour, int32_t fog, uint8_t depth) {
+[[gnu::always_inline]] inline void FillStrip(int32_t column, int32_t top, int32_t row,
+                                             uint8_t prevColour, int32_t prevFog, uint8_t colour,
+                                             int32_t fog, uint8_t depth) {
     const int32_t n = top - row;
     const uint32_t stepC = 2097152u / static_cast<uint32_t>(n) - 1u;
-    uint32_t posC = stepC;
     const uint16_t* blend = BlendColor16[prevColour][colour];
-    const typename TStripWord<W>::TCodes codes = Repeat8<W>(depth);
-    uint16_t* out = &FrameBuffer[top - 1][column];
+
     uint8_t* code = &DepthBuffer[top - 1][column];
-    const auto store = [&](uint16_t pixel) {
-        const typename TStripWord<W>::TPixels pixels = Repeat16<W>(pixel);
-        std::memcpy(out, &pixels, sizeof pixels);
+    const typename TStripWord<W>::TCodes codes = Repeat8<W>(depth);
+    int32_t k = n;
+    for (; k >= 4; k -= 4, code -= 4 * FrameWidth)
+        for (int r = 0; r < 4; ++r)
+            std::memcpy(code - r * FrameWidth, &codes, sizeof codes);
+    for (; k > 0; --k, code -= FrameWidth)
         std::memcpy(code, &codes, sizeof codes);
-        out -= FrameWidth;
-        code -= FrameWidth;
-        posC += stepC;
+
+    uint16_t* out = &FrameBuffer[top - 1][column];
+    const auto store = [](uint16_t* at, uint16_t pixel) {
+        const typename TStripWord<W>::TPixels pixels = Repeat16<W>(pixel);
+        std::memcpy(at, &pixels, sizeof pixels);
+    };
+    // Row k of the fill (0 at the bottom) takes blend step ((k + 1) * stepC) >> 16.
+    const auto fill = [&](auto pixelAt) {
+        uint32_t posC = stepC;
+        int32_t left = n;
+        if (left & 1) {
+            store(out, pixelAt(posC, 0));
+            posC += stepC;
+            out -= FrameWidth;
+            --left;
+        }
+        for (int32_t k2 = (n & 1); left > 0; left -= 2, k2 += 2) {
+            store(out, pixelAt(posC, k2));
+            store(out - FrameWidth, pixelAt(posC + stepC, k2 + 1));
+            posC += 2 * stepC;
+            out -= 2 * FrameWidth;
+        }
     };
     // Most strips keep one fog level from bottom to top (the fog step is then 0, as any
     // difference of levels times 65536 exceeds the row count), and near ones have none at all:
     // level 0 is the identity, so the clear strips skip the fog lookup.
     if (fog == prevFog) {
         const uint16_t* fogged = FogTable[fog];
-        if (fog == 0) {
-            for (int32_t k = 0; k < n; ++k)
-                store(blend[posC >> 16]);
-        } else {
-            for (int32_t k = 0; k < n; ++k)
-                store(fogged[blend[posC >> 16]]);
-        }
+        if (fog == 0)
+            fill([&](uint32_t posC, int32_t) { return blend[posC >> 16]; });
+        else
+            fill([&](uint32_t posC, int32_t) { return fogged[blend[posC >> 16]]; });
         return;
     }
     const int32_t stepF = (fog - prevFog) * 65536 / n;
-    int32_t posF = prevFog * 65536;
-    for (int32_t k = 0; k < n; ++k) {
-        store(FogTable[posF >> 16][blend[posC >> 16]]);
-        posF += stepF;
-    }
+    const int32_t firstF = prevFog * 65536;
+    fill([&](uint32_t posC, int32_t k) {
+        return FogTable[(firstF + k * stepF) >> 16][blend[posC >> 16]];
+    });
 }
 
 // The ray of one strip, in the precision of its arithmetic.
@@ -133,12 +159,22 @@ struct TRay {
     double Eye, Scale, Factor;
 };
 
-// Four consecutive samples of a ray, lane k for sample index First + k: everything the cast needs
-// of a sample before it knows whether the sample shows. Each lane holds exactly what the scalar
-// steps give for that index.
+// Hidden samples come two sample indices apart, three up to DenseSkipDistance.
+inline int32_t NextHiddenIndex(int32_t i, float d) {
+    return i + (d <= DenseSkipDistance ? 3 : 2);
+}
+
+// Four samples of a ray: everything the cast needs of a sample before it knows whether the
+// sample shows, lane k for sample index Index[k]. A run batch holds four consecutive indices from
+// First (the samples of a visible run), a hidden batch the indices that a run of hidden samples
+// visits, NextHiddenIndex apart, taken in order (Next is the next lane to take). Each lane holds
+// exactly what the scalar steps give for its index. Lanes past the distance row are never taken.
 struct TSampleBatch {
     int32_t First = -1000;
-    float X[4], Y[4], H[4];
+    bool Run = true;
+    int32_t Next = 4;
+    int32_t Index[4];
+    float D[4], X[4], Y[4], H[4];
     int32_t Row[4];        // projected row, clamped at 0
     int32_t HighestRow[4]; // the row of the highest possible terrain at that distance
 };
@@ -156,8 +192,11 @@ inline int32_t ProjectRow(const TRay& ray, float h, float d) {
     return row < 0 ? 0 : row;
 }
 
-// One lane the scalar way.
-inline void SampleLane(TSampleBatch& b, int lane, const TRay& ray, float d) {
+// One lane the scalar way, from its distance in D; the scalar path leaves out the highest row,
+// which only a hidden sample needs.
+template <bool Highest = true>
+inline void SampleLane(TSampleBatch& b, int lane, const TRay& ray) {
+    const float d = b.D[lane];
     const float x = WrapCoordinate(RayPosition(ray.OriginX, ray.C, d));
     const float y = WrapCoordinate(RayPosition(ray.OriginY, ray.S, d));
     const float h = SampleHeight(x, y);
@@ -165,7 +204,8 @@ inline void SampleLane(TSampleBatch& b, int lane, const TRay& ray, float d) {
     b.Y[lane] = y;
     b.H[lane] = h;
     b.Row[lane] = ProjectRow(ray, h, d);
-    b.HighestRow[lane] = HighestRowAt(ray, d);
+    if constexpr (Highest)
+        b.HighestRow[lane] = HighestRowAt(ray, d);
 }
 
 #if MIRT_BATCHED_SAMPLING
@@ -192,14 +232,14 @@ __attribute__((target("avx2"))) inline __m256d Heights(__m128i texel) {
     return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srlv_epi32(words, shift), _mm_set1_epi32(255)));
 }
 
-// Four lanes at once: the same operations in the same order and precision as the scalar steps,
-// packed. Float to double and double to float conversions round as the scalar casts do, and the
-// packed conversion to integers rounds halves to even like RoundHalfEven. A lane whose position
-// lies too far outside the map for WrapOnce is done again the scalar way.
-__attribute__((target("avx2"))) void SampleFour(TSampleBatch& b, const TRay& ray,
-                                                const float* distances, int32_t first) {
-    b.First = first;
-    const __m128 dSingle = _mm_loadu_ps(distances + first);
+// Four lanes at once from their distances: the same operations in the same order and precision
+// as the scalar steps, packed. Float to double and double to float conversions round as the
+// scalar casts do, and the packed conversion to integers rounds halves to even like
+// RoundHalfEven. A lane whose position lies too far outside the map for WrapOnce is done again
+// the scalar way.
+__attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TRay& ray,
+                                                       __m128 dSingle) {
+    _mm_storeu_ps(b.D, dSingle);
     const __m256d d = _mm256_cvtps_pd(dSingle);
     const __m128 rayX = _mm256_cvtpd_ps(
         _mm256_add_pd(_mm256_set1_pd(ray.OriginX), _mm256_mul_pd(_mm256_set1_pd(ray.C), d)));
@@ -259,7 +299,36 @@ __attribute__((target("avx2"))) void SampleFour(TSampleBatch& b, const TRay& ray
     if (wrappedLanes != 15)
         for (int lane = 0; lane < 4; ++lane)
             if ((wrappedLanes & (1 << lane)) == 0)
-                SampleLane(b, lane, ray, distances[first + lane]);
+                SampleLane(b, lane, ray);
+}
+
+// The distances of the run batch from sample index i; near the end of the distance row the lanes
+// past it repeat the last distance, so that nothing beyond the row is read.
+__attribute__((target("avx2"))) inline __m128 RunDistances(TSampleBatch& b, const float* distances,
+                                                           int32_t i) {
+    b.First = i;
+    b.Run = true;
+    if (i + 3 <= LastSample)
+        return _mm_loadu_ps(distances + i);
+    const __m128i index = _mm_min_epi32(
+        _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(LastSample));
+    return _mm_i32gather_ps(distances, index, 4);
+}
+
+// The distances of the hidden batch from sample index i, i <= LastSample.
+__attribute__((target("avx2"))) inline __m128 HiddenDistances(TSampleBatch& b,
+                                                              const float* distances, int32_t i) {
+    b.First = -1000;
+    b.Run = false;
+    b.Next = 0;
+    int32_t index = i;
+    for (int lane = 0; lane < 4; ++lane) {
+        b.Index[lane] = index;
+        index = NextHiddenIndex(index, distances[index]);
+        if (index > LastSample)
+            index = LastSample; // never taken: the cast ends first
+    }
+    return _mm_i32gather_ps(distances, _mm_loadu_si128(reinterpret_cast<__m128i*>(b.Index)), 4);
 }
 
 // The batched path also needs HeightMap on a 4-byte boundary (see SampleFour), as the compiler
@@ -271,25 +340,42 @@ bool CpuHasAvx2() {
 }
 #endif
 
-// Makes sure the batch holds sample i, i <= LastSample; the last few indices go lane by lane so
-// that nothing past the end of the distance row is read.
-inline void FetchSample(TSampleBatch& b, const TRay& ray, const float* distances, int32_t i) {
-    if (i - b.First < 4 && i >= b.First)
-        return;
+// The lane of sample index i, taken from the batch or from a new one of the given kind; or one
+// lane worked out the scalar way on the scalar path.
+template <bool Batched>
+[[gnu::always_inline]] inline int SampleAt(TSampleBatch& b, const TRay& ray, const float* distances,
+                                           int32_t i, bool hidden) {
 #if MIRT_BATCHED_SAMPLING
-    if (i + 3 <= LastSample) {
-        SampleFour(b, ray, distances, i);
-        return;
+    if constexpr (Batched) {
+        // A hidden run may start in a run batch: its first indices are then often in it already.
+        const uint32_t inRun = static_cast<uint32_t>(i - b.First);
+        if (b.Run && inRun < 4)
+            return static_cast<int>(inRun);
+        if (hidden && !b.Run && b.Next < 4 && b.Index[b.Next] == i)
+            return b.Next++;
+        SampleFour(b, ray,
+                   hidden ? HiddenDistances(b, distances, i) : RunDistances(b, distances, i));
+        return hidden ? b.Next++ : 0;
     }
 #endif
-    b.First = i;
-    for (int lane = 0; lane < 4 && i + lane <= LastSample; ++lane)
-        SampleLane(b, lane, ray, distances[i + lane]);
+    (void)hidden;
+    b.D[0] = distances[i];
+    SampleLane<false>(b, 0, ray);
+    return 0;
 }
 
+template <int W>
+inline void StoreColumnState(int32_t column, int32_t value, int32_t* state) {
+    for (int32_t w = 0; w < W; ++w)
+        state[column + w] = value;
+}
+
+// The cast of one strip, inlined into the scalar and the batched entry points below, so that the
+// batched one is compiled for AVX2 as a whole and its sampler inlined.
 template <int W, bool Batched>
-void CastStrip(int32_t Column, const float* Distances, float OriginX, float OriginY, float RayAngle,
-               int32_t StartIndex, float DistanceLimit, float LinearAngle) {
+[[gnu::always_inline]] inline void CastStrip(int32_t Column, const float* Distances, float OriginX,
+                                             float OriginY, float RayAngle, int32_t StartIndex,
+                                             float DistanceLimit, float LinearAngle) {
     const float fishEye = static_cast<float>(
         1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));
     const double c = static_cast<float>(std::cos(static_cast<double>(RayAngle)));
@@ -321,38 +407,25 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
         colour = ColumnColor[Column];
         fog = ColumnFog[Column];
     }
+    // The strip's column state changes only at the end: the carried colour left for the far pass
+    // (-1: unchanged), and the top and fog of the last drawn sample.
+    int32_t colourLeft = -1;
+    int32_t fogLeft = -1;
 
     while (i <= LastSample && d <= DistanceLimit) {
-        d = Distances[i];
-        float x, y, h;
-        int32_t row;
-        // Samples come one index after another while they show, and two or three apart while
-        // they are hidden, so only a visible run is worth a batch (or one that is under way).
-        const bool batched = Batched && (!resample || (i >= batch.First && i - batch.First < 4));
-        if (batched) {
-            FetchSample(batch, ray, Distances, i);
-            const int lane = i - batch.First;
-            x = batch.X[lane];
-            y = batch.Y[lane];
-            h = batch.H[lane];
-            row = batch.Row[lane];
-        } else {
-            x = WrapCoordinate(RayPosition(originX, c, d));
-            y = WrapCoordinate(RayPosition(originY, s, d));
-            h = SampleHeight(x, y);
-            row = ProjectRow(ray, h, d);
-        }
+        const int lane = SampleAt<Batched>(batch, ray, Distances, i, resample);
+        d = batch.D[lane];
+        const int32_t row = batch.Row[lane];
         if (row >= top) {
             // Farther samples of the highest possible terrain project no higher than this one
             // (and terrain at or below the eye never above the horizon). Once even that is
             // hidden, every later sample is too: they would only be skipped, so stop here.
-            const int32_t highestRow =
-                batched ? batch.HighestRow[i - batch.First] : HighestRowAt(ray, d);
-            i += d <= DenseSkipDistance ? 2 : 1;
-            resample = true;
-            std::memset(&ColumnColor[Column], 0, W);
+            colourLeft = 0;
+            const int32_t highestRow = Batched ? batch.HighestRow[lane] : HighestRowAt(ray, d);
             if (highestRow >= top)
                 break;
+            i = NextHiddenIndex(i, d) - 1;
+            resample = true;
         } else if (resample) {
             resample = false;
             d = Distances[i - 2];
@@ -362,25 +435,43 @@ void CastStrip(int32_t Column, const float* Distances, float OriginX, float Orig
         } else {
             const uint8_t prevColour = colour;
             const int32_t prevFog = fog;
-            colour = SampleColor(x, y);
-            fog = FogLevel(d, h);
+            colour = SampleColor(batch.X[lane], batch.Y[lane]);
+            fog = FogLevel(d, batch.H[lane]);
             FillStrip<W>(Column, top, row, prevColour, prevFog, colour, fog,
                          static_cast<uint8_t>(255 - i));
-            for (int32_t w = 0; w < W; ++w) {
-                ColumnTop[Column + w] = row;
-                ColumnFog[Column + w] = fog;
-            }
-            if constexpr (W == 4)
-                std::memset(&ColumnColor[Column], colour, W);
             top = row;
+            fogLeft = fog;
+            if constexpr (W == 4)
+                colourLeft = colour;
         }
         if (d > FarthestDistance)
             break;
         ++i;
     }
+    if (fogLeft >= 0) {
+        StoreColumnState<W>(Column, top, ColumnTop);
+        StoreColumnState<W>(Column, fogLeft, ColumnFog);
+    }
+    if (colourLeft >= 0)
+        std::memset(&ColumnColor[Column], colourLeft, W);
+}
+
+template <int W>
+void CastStripScalar(int32_t Column, const float* Distances, float OriginX, float OriginY,
+                     float RayAngle, int32_t StartIndex, float DistanceLimit, float LinearAngle) {
+    CastStrip<W, false>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+                        LinearAngle);
 }
 
 #if MIRT_BATCHED_SAMPLING
+template <int W>
+__attribute__((target("avx2"))) void
+CastStripBatched(int32_t Column, const float* Distances, float OriginX, float OriginY,
+                 float RayAngle, int32_t StartIndex, float DistanceLimit, float LinearAngle) {
+    CastStrip<W, true>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+                       LinearAngle);
+}
+
 bool UseBatched = CpuHasAvx2();
 #else
 constexpr bool UseBatched = false;
@@ -412,8 +503,12 @@ bool BatchedSamplingInUse() {
 void CastColumn(int32_t Column, const float* Distances, float OriginX, float OriginY,
                 float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
                 float LinearAngle) {
-    const auto cast = PassShift == 2 ? (UseBatched ? CastStrip<4, true> : CastStrip<4, false>)
-                                     : (UseBatched ? CastStrip<2, true> : CastStrip<2, false>);
+#if MIRT_BATCHED_SAMPLING
+    const auto cast = PassShift == 2 ? (UseBatched ? CastStripBatched<4> : CastStripScalar<4>)
+                                     : (UseBatched ? CastStripBatched<2> : CastStripScalar<2>);
+#else
+    const auto cast = PassShift == 2 ? CastStripScalar<4> : CastStripScalar<2>;
+#endif
     cast(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit, LinearAngle);
 }
 
