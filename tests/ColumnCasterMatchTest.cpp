@@ -112,5 +112,29 @@ TEST(CastColumn, MatchesThePlainCasterFromRandomCameras) {
     }
 }
 
+// Eyes down in the ground haze, where the fog of a sample depends on whether it lies below the
+// haze too (the game's usual case on a low map, and one the eyes above rarely meet).
+TEST(CastColumn, MatchesThePlainCasterFromEyesInTheHaze) {
+    BuildHillyWorld();
+    uint32_t seed = 5;
+    const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
+    int views = 0;
+    for (int tries = 0; tries < 4000 && views < 12; ++tries) {
+        CameraX = static_cast<float>(next());
+        CameraY = static_cast<float>(next());
+        const float ground = SampleHeight(CameraX, CameraY);
+        CameraZ = static_cast<float>(ground + 0.001 + next() * 0.01);
+        if (CameraZ >= HazeTop)
+            continue;
+        CameraHeading = static_cast<float>(next() * 6.3);
+        FieldOfView = 1.0471976f;
+        ProjectionScale = 554.25623f;
+        SCOPED_TRACE(testing::Message() << "eye " << CameraX << "," << CameraY << "," << CameraZ);
+        ASSERT_TRUE(FastMatchesPlain());
+        ++views;
+    }
+    EXPECT_EQ(views, 12) << "the world has too few valleys below the haze";
+}
+
 } // namespace
 } // namespace mirt

@@ -177,6 +177,10 @@ struct TSampleBatch {
     float D[4], X[4], Y[4], H[4];
     int32_t Row[4];        // projected row, clamped at 0
     int32_t HighestRow[4]; // the row of the highest possible terrain at that distance
+    // What drawing a sample of a run batch needs: its fog level, and SampleColor's texel (as an
+    // offset into ColorMap), the offsets of its three neighbours and its blend steps along X and Y.
+    int32_t Fog[4];
+    int32_t Texel[4], Right[4], Down[4], Diagonal[4], StepX[4], StepY[4];
 };
 
 inline int32_t HighestRowAt(const TRay& ray, float d) {
@@ -302,6 +306,79 @@ __attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TR
                 SampleLane(b, lane, ray);
 }
 
+// FogLevel of the four lanes, the same operations on each lane; the branches on the sample height
+// become selections, and those on the eye height (the same for every sample) stay branches.
+__attribute__((target("avx2"))) inline __m128i FogLevels(__m128 distance, __m128 height) {
+    const double eye = CameraZ;
+    const __m256d h = _mm256_cvtps_pd(height);
+    const __m256d d = _mm256_cvtps_pd(distance);
+    const __m256d hazeTop = _mm256_set1_pd(HazeTop);
+    const __m256d hazeTopSingle = _mm256_set1_pd(HazeTopSingle);
+    const __m256d eyeLanes = _mm256_set1_pd(eye);
+    __m256d covered;
+    __m256d farEnd;
+    double nearEnd;
+    if (eye < HazeTop) {
+        nearEnd = eye;
+        const __m256d below = _mm256_cmp_pd(h, hazeTop, _CMP_LT_OQ);
+        const __m256d through = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(
+            _mm256_mul_pd(_mm256_sub_pd(eyeLanes, hazeTop), d), _mm256_sub_pd(eyeLanes, h))));
+        covered = _mm256_blendv_pd(through, d, below);
+        farEnd = _mm256_blendv_pd(hazeTopSingle, h, below);
+    } else {
+        nearEnd = HazeTopSingle;
+        const __m256d below = _mm256_cmp_pd(h, hazeTop, _CMP_LE_OQ);
+        const __m256d through = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(
+            _mm256_mul_pd(_mm256_sub_pd(hazeTop, h), d), _mm256_sub_pd(eyeLanes, h))));
+        covered = _mm256_and_pd(through, below);
+        farEnd = _mm256_blendv_pd(hazeTopSingle, h, below);
+    }
+    const double nearDepth = HazeTop - nearEnd;
+    const __m256d farDepth = _mm256_sub_pd(hazeTop, farEnd);
+    const __m256d depths =
+        _mm256_add_pd(_mm256_set1_pd(nearDepth * nearDepth), _mm256_mul_pd(farDepth, farDepth));
+    const __m256d haze = _mm256_cvtps_pd(
+        _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_mul_pd(depths, covered), _mm256_set1_pd(3000.0))));
+    const __m256d farFog = _mm256_sub_pd(
+        _mm256_add_pd(haze, _mm256_set1_pd(1.0)),
+        _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(0.9), d), _mm256_set1_pd(2.0)),
+                      _mm256_set1_pd(0.9)));
+    const __m256d far =
+        _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), d), _mm256_set1_pd(0.9), _CMP_GT_OQ);
+    const __m256d fog = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_blendv_pd(haze, farFog, far)));
+    const __m128i level = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_set1_pd(23.0), fog));
+    return _mm_min_epi32(level, _mm_set1_epi32(MaxFogLevel));
+}
+
+// What drawing each lane of a run batch needs (see TSampleBatch), from its final position, height
+// and distance: the integer steps of SampleColor and the fog level.
+__attribute__((target("avx2"))) inline void PrepareDraws(TSampleBatch& b) {
+    const __m128 x = _mm_loadu_ps(b.X);
+    const __m128 y = _mm_loadu_ps(b.Y);
+    const __m128i steps = _mm_set1_epi32(31);
+    const __m128i texels = _mm_set1_epi32(255);
+    const __m128i stepX =
+        _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(8192.0f))), steps);
+    const __m128i stepY =
+        _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(y, _mm_set1_ps(8192.0f))), steps);
+    const __m128i cx = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(x, _mm_set1_ps(256.0f))), texels);
+    const __m128i cy = _mm_and_si128(_mm_cvttps_epi32(_mm_mul_ps(y, _mm_set1_ps(256.0f))), texels);
+    // A neighbour beyond the last column or row falls back to the texel itself.
+    const __m128i hasRight = _mm_cmplt_epi32(cx, texels);
+    const __m128i hasDown = _mm_cmplt_epi32(cy, texels);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Texel), _mm_add_epi32(_mm_slli_epi32(cy, 8), cx));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Right),
+                     _mm_and_si128(hasRight, _mm_set1_epi32(1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Down),
+                     _mm_and_si128(hasDown, _mm_set1_epi32(MapSize)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Diagonal),
+                     _mm_and_si128(_mm_and_si128(hasRight, hasDown), _mm_set1_epi32(MapSize + 1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.StepX), stepX);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.StepY), stepY);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Fog),
+                     FogLevels(_mm_loadu_ps(b.D), _mm_loadu_ps(b.H)));
+}
+
 // The distances of the run batch from sample index i; near the end of the distance row the lanes
 // past it repeat the last distance, so that nothing beyond the row is read.
 __attribute__((target("avx2"))) inline __m128 RunDistances(TSampleBatch& b, const float* distances,
@@ -355,13 +432,24 @@ template <bool Batched>
             return b.Next++;
         SampleFour(b, ray,
                    hidden ? HiddenDistances(b, distances, i) : RunDistances(b, distances, i));
-        return hidden ? b.Next++ : 0;
+        if (hidden)
+            return b.Next++;
+        PrepareDraws(b); // only a run batch has samples to draw
+        return 0;
     }
 #endif
     (void)hidden;
     b.D[0] = distances[i];
     SampleLane<false>(b, 0, ray);
     return 0;
+}
+
+// SampleColor of a lane of a run batch, from the steps that PrepareDraws worked out.
+inline uint8_t BatchColour(const TSampleBatch& b, int lane) {
+    const uint8_t* base = &ColorMap[0][0] + b.Texel[lane];
+    const uint8_t left = BlendIndex[base[0]][base[b.Down[lane]]][b.StepY[lane]];
+    const uint8_t right = BlendIndex[base[b.Right[lane]]][base[b.Diagonal[lane]]][b.StepY[lane]];
+    return BlendIndex[left][right][b.StepX[lane]];
 }
 
 template <int W>
@@ -435,8 +523,13 @@ template <int W, bool Batched>
         } else {
             const uint8_t prevColour = colour;
             const int32_t prevFog = fog;
-            colour = SampleColor(batch.X[lane], batch.Y[lane]);
-            fog = FogLevel(d, batch.H[lane]);
+            if constexpr (Batched) {
+                colour = BatchColour(batch, lane);
+                fog = batch.Fog[lane];
+            } else {
+                colour = SampleColor(batch.X[lane], batch.Y[lane]);
+                fog = FogLevel(d, batch.H[lane]);
+            }
             FillStrip<W>(Column, top, row, prevColour, prevFog, colour, fog,
                          static_cast<uint8_t>(255 - i));
             top = row;
