@@ -169,18 +169,22 @@ inline int32_t NextHiddenIndex(int32_t i, float d) {
 // First (the samples of a visible run), a hidden batch the indices that a run of hidden samples
 // visits, NextHiddenIndex apart, taken in order (Next is the next lane to take). Each lane holds
 // exactly what the scalar steps give for its index. Lanes past the distance row are never taken.
+constexpr int BatchLanes = 8;
+constexpr int RunLanes = 8;
+
 struct TSampleBatch {
     int32_t First = -1000;
     bool Run = true;
-    int32_t Next = 4;
-    int32_t Index[4];
-    float D[4], X[4], Y[4], H[4];
-    int32_t Row[4];        // projected row, clamped at 0
-    int32_t HighestRow[4]; // the row of the highest possible terrain at that distance
+    int32_t Next = BatchLanes;
+    int32_t Index[BatchLanes];
+    float D[BatchLanes], X[BatchLanes], Y[BatchLanes], H[BatchLanes];
+    int32_t Row[BatchLanes];        // projected row, clamped at 0
+    int32_t HighestRow[BatchLanes]; // the row of the highest possible terrain at that distance
     // What drawing a sample of a run batch needs: its fog level, and SampleColor's texel (as an
     // offset into ColorMap), the offsets of its three neighbours and its blend steps along X and Y.
-    int32_t Fog[4];
-    int32_t Texel[4], Right[4], Down[4], Diagonal[4], StepX[4], StepY[4];
+    int32_t Fog[BatchLanes];
+    int32_t Texel[BatchLanes], Right[BatchLanes], Down[BatchLanes], Diagonal[BatchLanes];
+    int32_t StepX[BatchLanes], StepY[BatchLanes];
 };
 
 inline int32_t HighestRowAt(const TRay& ray, float d) {
@@ -236,14 +240,14 @@ __attribute__((target("avx2"))) inline __m256d Heights(__m128i texel) {
     return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srlv_epi32(words, shift), _mm_set1_epi32(255)));
 }
 
-// Four lanes at once from their distances: the same operations in the same order and precision
-// as the scalar steps, packed. Float to double and double to float conversions round as the
-// scalar casts do, and the packed conversion to integers rounds halves to even like
+// Lanes at..at + 3 at once from their distances: the same operations in the same order and
+// precision as the scalar steps, packed. Float to double and double to float conversions round as
+// the scalar casts do, and the packed conversion to integers rounds halves to even like
 // RoundHalfEven. A lane whose position lies too far outside the map for WrapOnce is done again
 // the scalar way.
 __attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TRay& ray,
-                                                       __m128 dSingle) {
-    _mm_storeu_ps(b.D, dSingle);
+                                                       __m128 dSingle, int at) {
+    _mm_storeu_ps(b.D + at, dSingle);
     const __m256d d = _mm256_cvtps_pd(dSingle);
     const __m128 rayX = _mm256_cvtpd_ps(
         _mm256_add_pd(_mm256_set1_pd(ray.OriginX), _mm256_mul_pd(_mm256_set1_pd(ray.C), d)));
@@ -295,15 +299,15 @@ __attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TR
         _mm256_and_pd(highest, _mm256_cmp_pd(highest, _mm256_setzero_pd(), _CMP_GT_OQ));
     const __m128i highestRow = _mm_sub_epi32(horizon, _mm256_cvtpd_epi32(highestAbove));
 
-    _mm_storeu_ps(b.X, x);
-    _mm_storeu_ps(b.Y, y);
-    _mm_storeu_ps(b.H, h);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Row), row);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.HighestRow), highestRow);
+    _mm_storeu_ps(b.X + at, x);
+    _mm_storeu_ps(b.Y + at, y);
+    _mm_storeu_ps(b.H + at, h);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Row + at), row);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.HighestRow + at), highestRow);
     if (wrappedLanes != 15)
         for (int lane = 0; lane < 4; ++lane)
             if ((wrappedLanes & (1 << lane)) == 0)
-                SampleLane(b, lane, ray);
+                SampleLane(b, at + lane, ray);
 }
 
 // FogLevel of the four lanes, the same operations on each lane; the branches on the sample height
@@ -352,9 +356,9 @@ __attribute__((target("avx2"))) inline __m128i FogLevels(__m128 distance, __m128
 
 // What drawing each lane of a run batch needs (see TSampleBatch), from its final position, height
 // and distance: the integer steps of SampleColor and the fog level.
-__attribute__((target("avx2"))) inline void PrepareDraws(TSampleBatch& b) {
-    const __m128 x = _mm_loadu_ps(b.X);
-    const __m128 y = _mm_loadu_ps(b.Y);
+__attribute__((target("avx2"))) inline void PrepareDraws(TSampleBatch& b, int at) {
+    const __m128 x = _mm_loadu_ps(b.X + at);
+    const __m128 y = _mm_loadu_ps(b.Y + at);
     const __m128i steps = _mm_set1_epi32(31);
     const __m128i texels = _mm_set1_epi32(255);
     const __m128i stepX =
@@ -366,46 +370,61 @@ __attribute__((target("avx2"))) inline void PrepareDraws(TSampleBatch& b) {
     // A neighbour beyond the last column or row falls back to the texel itself.
     const __m128i hasRight = _mm_cmplt_epi32(cx, texels);
     const __m128i hasDown = _mm_cmplt_epi32(cy, texels);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Texel), _mm_add_epi32(_mm_slli_epi32(cy, 8), cx));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Right),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Texel + at),
+                     _mm_add_epi32(_mm_slli_epi32(cy, 8), cx));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Right + at),
                      _mm_and_si128(hasRight, _mm_set1_epi32(1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Down),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Down + at),
                      _mm_and_si128(hasDown, _mm_set1_epi32(MapSize)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Diagonal),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Diagonal + at),
                      _mm_and_si128(_mm_and_si128(hasRight, hasDown), _mm_set1_epi32(MapSize + 1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.StepX), stepX);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.StepY), stepY);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Fog),
-                     FogLevels(_mm_loadu_ps(b.D), _mm_loadu_ps(b.H)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.StepX + at), stepX);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.StepY + at), stepY);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Fog + at),
+                     FogLevels(_mm_loadu_ps(b.D + at), _mm_loadu_ps(b.H + at)));
 }
 
-// The distances of the run batch from sample index i; near the end of the distance row the lanes
-// past it repeat the last distance, so that nothing beyond the row is read.
-__attribute__((target("avx2"))) inline __m128 RunDistances(TSampleBatch& b, const float* distances,
-                                                           int32_t i) {
-    b.First = i;
-    b.Run = true;
-    if (i + 3 <= LastSample)
-        return _mm_loadu_ps(distances + i);
-    const __m128i index = _mm_min_epi32(
-        _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3)), _mm_set1_epi32(LastSample));
+// The distances of sample indices first..first + 3 of a run batch; near the end of the distance
+// row the lanes past it repeat the last distance, so that nothing beyond the row is read.
+__attribute__((target("avx2"))) inline __m128 RunDistances(const float* distances, int32_t first) {
+    if (first + 3 <= LastSample)
+        return _mm_loadu_ps(distances + first);
+    const __m128i index =
+        _mm_min_epi32(_mm_add_epi32(_mm_set1_epi32(first), _mm_setr_epi32(0, 1, 2, 3)),
+                      _mm_set1_epi32(LastSample));
     return _mm_i32gather_ps(distances, index, 4);
 }
 
-// The distances of the hidden batch from sample index i, i <= LastSample.
-__attribute__((target("avx2"))) inline __m128 HiddenDistances(TSampleBatch& b,
-                                                              const float* distances, int32_t i) {
+// The run batch from sample index i: its lanes are independent, so the processor works on both
+// halves at once.
+__attribute__((target("avx2"))) inline void FetchRun(TSampleBatch& b, const TRay& ray,
+                                                     const float* distances, int32_t i) {
+    b.First = i;
+    b.Run = true;
+    for (int at = 0; at < RunLanes; at += 4)
+        SampleFour(b, ray, RunDistances(distances, i + at), at);
+    for (int at = 0; at < RunLanes; at += 4)
+        PrepareDraws(b, at); // only a run batch has samples to draw
+}
+
+// The hidden batch from sample index i, i <= LastSample.
+__attribute__((target("avx2"))) inline void FetchHidden(TSampleBatch& b, const TRay& ray,
+                                                        const float* distances, int32_t i) {
     b.First = -1000;
     b.Run = false;
     b.Next = 0;
     int32_t index = i;
-    for (int lane = 0; lane < 4; ++lane) {
+    for (int lane = 0; lane < BatchLanes; ++lane) {
         b.Index[lane] = index;
         index = NextHiddenIndex(index, distances[index]);
         if (index > LastSample)
             index = LastSample; // never taken: the cast ends first
     }
-    return _mm_i32gather_ps(distances, _mm_loadu_si128(reinterpret_cast<__m128i*>(b.Index)), 4);
+    for (int at = 0; at < BatchLanes; at += 4)
+        SampleFour(b, ray,
+                   _mm_i32gather_ps(distances,
+                                    _mm_loadu_si128(reinterpret_cast<__m128i*>(b.Index + at)), 4),
+                   at);
 }
 
 // The batched path also needs HeightMap on a 4-byte boundary (see SampleFour), as the compiler
@@ -426,16 +445,15 @@ template <bool Batched>
     if constexpr (Batched) {
         // A hidden run may start in a run batch: its first indices are then often in it already.
         const uint32_t inRun = static_cast<uint32_t>(i - b.First);
-        if (b.Run && inRun < 4)
+        if (b.Run && inRun < RunLanes)
             return static_cast<int>(inRun);
-        if (hidden && !b.Run && b.Next < 4 && b.Index[b.Next] == i)
-            return b.Next++;
-        SampleFour(b, ray,
-                   hidden ? HiddenDistances(b, distances, i) : RunDistances(b, distances, i));
-        if (hidden)
-            return b.Next++;
-        PrepareDraws(b); // only a run batch has samples to draw
-        return 0;
+        if (!hidden) {
+            FetchRun(b, ray, distances, i);
+            return 0;
+        }
+        if (b.Run || b.Next >= BatchLanes || b.Index[b.Next] != i)
+            FetchHidden(b, ray, distances, i);
+        return b.Next++;
     }
 #endif
     (void)hidden;
