@@ -82,9 +82,14 @@ struct TStripWord<2> {
 
 template <int W>
 inline typename TStripWord<W>::TPixels Repeat16(uint16_t v) {
-    return static_cast<typename TStripWord<W>::TPixels>(v) *
-           static_cast<typename TStripWord<W>::TPixels>(W == 4 ? 0x0001000100010001ull
-                                                               : 0x00010001ull);
+    using TPixels = typename TStripWord<W>::TPixels;
+    TPixels ones = static_cast<TPixels>(W == 4 ? 0x0001000100010001ull : 0x00010001ull);
+#if defined(__GNUC__)
+    // One multiplication per row; left to itself the compiler spells it out in shifts and adds,
+    // three instructions for two copies and six for four.
+    asm("" : "+r"(ones));
+#endif
+    return static_cast<TPixels>(v) * ones;
 }
 
 template <int W>
