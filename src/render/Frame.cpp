@@ -47,10 +47,12 @@ struct TTerrainPlan {
 
 TTerrainPlan Plan; // the current frame's; written only before the blocks run
 
-void ClearFrame() {
+// The fog colour below the sky; the sky covers the rows above whole.
+void ClearBelowSky() {
+    static_assert(SkyWidth == FrameWidth && SkyHeight < FrameHeight);
     for (int x = 0; x < FrameWidth; ++x)
-        FrameBuffer[0][x] = FogColor16;
-    for (int y = 1; y < FrameHeight; ++y)
+        FrameBuffer[SkyHeight][x] = FogColor16;
+    for (int y = SkyHeight + 1; y < FrameHeight; ++y)
         std::memcpy(FrameBuffer[y], FrameBuffer[y - 1], sizeof FrameBuffer[y]);
 }
 
@@ -117,7 +119,7 @@ void DrawSky(float heading) {
 }
 
 void BeginFrame() {
-    ClearFrame();
+    ClearBelowSky();
     DrawSky(CameraHeading);
     ResetColumns();
 }

@@ -11,7 +11,8 @@ void ComputeProjectionScale();
 void RenderFrameBuffer();
 
 // The stages of a frame, apart for timing.
-// Clears FrameBuffer to the fog colour, draws the sky, resets DepthBuffer and ColumnTop.
+// Fills FrameBuffer with the sky down to the horizon and the fog colour below it, resets
+// DepthBuffer and ColumnTop.
 void BeginFrame();
 // The near pass of 4-pixel strips, then the far pass of 2-pixel strips, in blocks of columns
 // shared among the terrain workers in use (TerrainWorkers.h); the frame is the same bit for bit
