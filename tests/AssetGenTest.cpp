@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "Seams.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,22 +161,6 @@ TEST_F(AssetGenFolder, SameSeedWritesTheSameBytes) {
     WriteWorld(GenerateWorld(DefaultWorldSeed), b, false);
     for (const std::string& name : WorldFileNames())
         EXPECT_EQ(ReadBytes(a / name), ReadBytes(b / name)) << name;
-}
-
-// Mean absolute difference between map neighbours across the wrap edges and inside.
-struct TSeam {
-    double Edge, Inside;
-};
-
-TSeam MeasureSeam(const std::vector<uint8_t>& h) {
-    auto at = [&](int x, int y) { return static_cast<int>(h[y * MapSize + x]); };
-    double edge = 0, inside = 0;
-    for (int i = 0; i < MapSize; ++i) {
-        edge += std::abs(at(MapSize - 1, i) - at(0, i)) + std::abs(at(i, MapSize - 1) - at(i, 0));
-        for (int j = 1; j < MapSize; ++j)
-            inside += std::abs(at(j - 1, i) - at(j, i)) + std::abs(at(i, j - 1) - at(i, j));
-    }
-    return {edge / (2 * MapSize), inside / (2 * MapSize * (MapSize - 1))};
 }
 
 TEST(AssetGen, HeightMapJoinsAcrossItsEdgesAsSmoothlyAsInside) {

@@ -13,6 +13,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "Seams.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,18 +66,11 @@ public:
     fs::path Path;
 };
 
-// Mean absolute difference between neighbours across the wrap edges and inside.
+// The map joins across its wrap edges about as smoothly as inside.
 void ExpectSeamless(const std::vector<uint8_t>& h, const char* style) {
-    auto at = [&](int x, int y) { return static_cast<int>(h[y * MapSize + x]); };
-    double edge = 0, inside = 0;
-    for (int i = 0; i < MapSize; ++i) {
-        edge += std::abs(at(MapSize - 1, i) - at(0, i)) + std::abs(at(i, MapSize - 1) - at(i, 0));
-        for (int j = 1; j < MapSize; ++j)
-            inside += std::abs(at(j - 1, i) - at(j, i)) + std::abs(at(i, j - 1) - at(i, j));
-    }
-    edge /= 2 * MapSize, inside /= 2 * MapSize * (MapSize - 1);
-    EXPECT_GT(inside, 0.5) << style << ": the map is not flat";
-    EXPECT_LE(edge, 1.5 * inside) << style << ": the map does not join across its edges";
+    const TSeam seam = MeasureSeam(h);
+    EXPECT_GT(seam.Inside, 0.5) << style << ": the map is not flat";
+    EXPECT_LE(seam.Edge, 1.5 * seam.Inside) << style << ": the map does not join across its edges";
 }
 
 class StyleTest : public testing::TestWithParam<TWorldStyle> {};

@@ -93,20 +93,9 @@ TEST(CastColumn, MatchesThePlainCasterOverWholeFrames) {
 // ends strips early once nothing can show any more, and takes shortcuts on unfogged strips.
 TEST(CastColumn, MatchesThePlainCasterFromRandomCameras) {
     BuildHillyWorld(400);
-    const float fieldsOfView[][2] = {{1.5707964f, 320.0f},
-                                     {1.4279966f, 369.29968f},
-                                     {1.0471976f, 554.25623f},
-                                     {0.5235988f, 1194.2562f}};
-    uint32_t seed = 1;
-    const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
+    TEyeStream eyes{1};
     for (int view = 0; view < 40; ++view) {
-        CameraX = static_cast<float>(next() * 1.4 - 0.2);
-        CameraY = static_cast<float>(next() * 1.4 - 0.2);
-        CameraZ =
-            static_cast<float>(SampleHeight(CameraX, CameraY) + 0.001 + next() * next() * 0.2);
-        CameraHeading = static_cast<float>(next() * 20.0 - 10.0);
-        FieldOfView = fieldsOfView[view % 4][0];
-        ProjectionScale = fieldsOfView[view % 4][1];
+        PlaceRandomEye(eyes, view);
         SCOPED_TRACE(testing::Message() << "view " << view);
         ASSERT_TRUE(FastMatchesPlain());
     }
@@ -116,19 +105,17 @@ TEST(CastColumn, MatchesThePlainCasterFromRandomCameras) {
 // haze too (the game's usual case on a low map, and one the eyes above rarely meet).
 TEST(CastColumn, MatchesThePlainCasterFromEyesInTheHaze) {
     BuildHillyWorld();
-    uint32_t seed = 5;
-    const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
+    TEyeStream eyes{5};
     int views = 0;
     for (int tries = 0; tries < 4000 && views < 12; ++tries) {
-        CameraX = static_cast<float>(next());
-        CameraY = static_cast<float>(next());
+        CameraX = static_cast<float>(eyes.Next());
+        CameraY = static_cast<float>(eyes.Next());
         const float ground = SampleHeight(CameraX, CameraY);
-        CameraZ = static_cast<float>(ground + 0.001 + next() * 0.01);
+        CameraZ = static_cast<float>(ground + 0.001 + eyes.Next() * 0.01);
         if (CameraZ >= HazeTop)
             continue;
-        CameraHeading = static_cast<float>(next() * 6.3);
-        FieldOfView = 1.0471976f;
-        ProjectionScale = 554.25623f;
+        CameraHeading = static_cast<float>(eyes.Next() * 6.3);
+        UseFieldOfView(2);
         SCOPED_TRACE(testing::Message() << "eye " << CameraX << "," << CameraY << "," << CameraZ);
         ASSERT_TRUE(FastMatchesPlain());
         ++views;

@@ -12,6 +12,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "NonRegularFiles.h"
+
 #include "assetgen/AssetGen.h"
 #include "platform/CursorFile.h"
 
@@ -37,17 +39,6 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-}
-
-// A folder, a FIFO (which would block a plain open for ever) and a link to an endless device.
-void PutNonRegular(const fs::path& path, int kind) {
-    fs::remove_all(path);
-    if (kind == 0)
-        fs::create_directory(path);
-    else if (kind == 1)
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    else
-        fs::create_symlink("/dev/zero", path);
 }
 
 std::vector<uint8_t> PutU32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "render/DistanceTable.h"
+#include "terrain/Samplers.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -49,6 +50,32 @@ inline void BuildHillyWorld(double gain = 255) {
     for (int i = 0; i < 32; ++i)
         UniformRandom();
     BuildDistanceTable(UniformRandom);
+}
+
+// A repeatable stream of numbers in [0, 1) for placing eyes over the hilly world.
+struct TEyeStream {
+    uint32_t Seed;
+    double Next() { return (Seed = Hash(Seed + 0x9E3779B9u)) / 4294967296.0; }
+};
+
+// The game's fields of view with their projection scales, in turn by view number.
+inline void UseFieldOfView(int view) {
+    constexpr float fieldsOfView[][2] = {{1.5707964f, 320.0f},
+                                         {1.4279966f, 369.29968f},
+                                         {1.0471976f, 554.25623f},
+                                         {0.5235988f, 1194.2562f}};
+    FieldOfView = fieldsOfView[view % 4][0];
+    ProjectionScale = fieldsOfView[view % 4][1];
+}
+
+// A random eye, low or high, on or a little off the map, looking any way.
+inline void PlaceRandomEye(TEyeStream& eyes, int view) {
+    CameraX = static_cast<float>(eyes.Next() * 1.4 - 0.2);
+    CameraY = static_cast<float>(eyes.Next() * 1.4 - 0.2);
+    CameraZ = static_cast<float>(SampleHeight(CameraX, CameraY) + 0.001 +
+                                 eyes.Next() * eyes.Next() * 0.2);
+    CameraHeading = static_cast<float>(eyes.Next() * 20.0 - 10.0);
+    UseFieldOfView(view);
 }
 
 } // namespace mirt

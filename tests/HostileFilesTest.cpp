@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "BmpFixtures.h"
+#include "NonRegularFiles.h"
 #include "platform/Errors.h"
 #include "world/Assets.h"
 #include "world/World.h"
@@ -43,17 +44,6 @@ std::string Refusal(const TLoader& loader, const std::string& path) {
     }
     ADD_FAILURE() << loader.Name << " was accepted";
     return {};
-}
-
-// A folder, a FIFO (which would block a plain open for ever) and a link to an endless device.
-void PutNonRegular(const fs::path& path, int kind) {
-    fs::remove_all(path);
-    if (kind == 0)
-        fs::create_directory(path);
-    else if (kind == 1)
-        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    else
-        fs::create_symlink("/dev/zero", path);
 }
 
 TEST(HostileFiles, OnlyRegularFilesAreReadAsPictures) {

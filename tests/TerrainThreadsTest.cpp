@@ -50,20 +50,9 @@ protected:
 // the plain caster's frame.
 void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts) {
     BuildHillyWorld(400);
-    const float fieldsOfView[][2] = {{1.5707964f, 320.0f},
-                                     {1.4279966f, 369.29968f},
-                                     {1.0471976f, 554.25623f},
-                                     {0.5235988f, 1194.2562f}};
-    uint32_t seed = 7;
-    const auto next = [&seed] { return (seed = Hash(seed + 0x9E3779B9u)) / 4294967296.0; };
+    TEyeStream eyes{7};
     for (int view = 0; view < views; ++view) {
-        CameraX = static_cast<float>(next() * 1.4 - 0.2);
-        CameraY = static_cast<float>(next() * 1.4 - 0.2);
-        CameraZ =
-            static_cast<float>(SampleHeight(CameraX, CameraY) + 0.001 + next() * next() * 0.2);
-        CameraHeading = static_cast<float>(next() * 20.0 - 10.0);
-        FieldOfView = fieldsOfView[view % 4][0];
-        ProjectionScale = fieldsOfView[view % 4][1];
+        PlaceRandomEye(eyes, view);
         CastFrame(true);
         TakeTerrainSnapshot(Expected);
         for (const int threads : threadCounts) {

@@ -61,47 +61,36 @@ void ShapeAround(std::vector<double>& field, double x, double y, double radius, 
         }
 }
 
+namespace {
+
+// What each style builds its world from, in TWorldStyle order.
+struct TStyleRecipe {
+    std::vector<double> (*HeightField)(uint64_t seed);
+    std::vector<TRgb> (*Shade)(const std::vector<double>& field, uint64_t seed);
+    const TSkyLook* Sky;
+    std::vector<TRgb> (*Tree)(uint64_t seed);
+    const TBeetleLook* Beetle;
+};
+
+const TStyleRecipe Recipes[WorldStyleCount] = {
+    {GenerateHeightField, ShadeColorMap, &SummerSky, GenerateTree, &Ladybird},
+    {AlpineHeightField, ShadeAlpine, &AlpineSky, GenerateConifer, &AlpineBeetle},
+    {IslandsHeightField, ShadeIslands, &IslandsSky, GeneratePalm, &IslandsBeetle},
+    {CanyonHeightField, ShadeCanyon, &CanyonSky, GenerateCactus, &CanyonBeetle},
+};
+
+} // namespace
+
 TWorldPictures GenerateWorld(uint64_t seed, TWorldStyle style) {
+    const TStyleRecipe& recipe = Recipes[static_cast<int>(style)];
     TWorldPictures world;
-    std::vector<double> field;
-    switch (style) {
-    case TWorldStyle::Summer:
-        field = GenerateHeightField(seed);
-        world.HeightMap = RoundHeightField(field);
-        QuantizeColorMap(ShadeColorMap(field, seed), world);
-        world.Sky = GenerateSky(seed);
-        world.Tree = GenerateTree(seed);
-        world.Unit1 = GenerateUnit(seed, 0);
-        world.Unit2 = GenerateUnit(seed, 1);
-        break;
-    case TWorldStyle::Alpine:
-        field = AlpineHeightField(seed);
-        world.HeightMap = RoundHeightField(field);
-        QuantizeColorMap(ShadeAlpine(field, seed), world);
-        world.Sky = GenerateSky(seed, AlpineSky);
-        world.Tree = GenerateConifer(seed);
-        world.Unit1 = GenerateUnit(seed, 0, AlpineBeetle);
-        world.Unit2 = GenerateUnit(seed, 1, AlpineBeetle);
-        break;
-    case TWorldStyle::Islands:
-        field = IslandsHeightField(seed);
-        world.HeightMap = RoundHeightField(field);
-        QuantizeColorMap(ShadeIslands(field, seed), world);
-        world.Sky = GenerateSky(seed, IslandsSky);
-        world.Tree = GeneratePalm(seed);
-        world.Unit1 = GenerateUnit(seed, 0, IslandsBeetle);
-        world.Unit2 = GenerateUnit(seed, 1, IslandsBeetle);
-        break;
-    case TWorldStyle::Canyon:
-        field = CanyonHeightField(seed);
-        world.HeightMap = RoundHeightField(field);
-        QuantizeColorMap(ShadeCanyon(field, seed), world);
-        world.Sky = GenerateSky(seed, CanyonSky);
-        world.Tree = GenerateCactus(seed);
-        world.Unit1 = GenerateUnit(seed, 0, CanyonBeetle);
-        world.Unit2 = GenerateUnit(seed, 1, CanyonBeetle);
-        break;
-    }
+    const std::vector<double> field = recipe.HeightField(seed);
+    world.HeightMap = RoundHeightField(field);
+    QuantizeColorMap(recipe.Shade(field, seed), world);
+    world.Sky = GenerateSky(seed, *recipe.Sky);
+    world.Tree = recipe.Tree(seed);
+    world.Unit1 = GenerateUnit(seed, 0, *recipe.Beetle);
+    world.Unit2 = GenerateUnit(seed, 1, *recipe.Beetle);
     world.CursorFile = GenerateCursorFile();
     return world;
 }
