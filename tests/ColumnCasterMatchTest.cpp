@@ -27,13 +27,14 @@ void CastPasses(TCaster cast) {
 TTerrainSnapshot PlainResult;
 TTerrainSnapshot FastResult;
 
-// Both passes of one frame from the current camera, once with the plain caster and once with the
-// fast one on each sampling path this processor has (the scalar path on every one), from the
-// same column state (the far pass reads what the near pass left, and that carries over frames).
-bool FastMatchesPlain() {
+// Both passes of one frame from the current camera (or what `castWith` casts with the caster it
+// is given), once with the plain caster and once with the fast one on each sampling path this
+// processor has (the scalar path on every one), from the same column state (the far pass reads
+// what the near pass left, and that carries over frames).
+bool FastMatchesPlain(void (*castWith)(TCaster) = CastPasses) {
     std::memset(ColumnColor, 0, sizeof ColumnColor);
     std::memset(ColumnFog, 0, sizeof ColumnFog);
-    CastPasses(CastColumnPlain);
+    castWith(CastColumnPlain);
     TakeTerrainSnapshot(PlainResult);
     const bool batchedBefore = BatchedSamplingInUse();
     bool match = true;
@@ -42,7 +43,7 @@ bool FastMatchesPlain() {
             continue;
         std::memset(ColumnColor, 0, sizeof ColumnColor);
         std::memset(ColumnFog, 0, sizeof ColumnFog);
-        CastPasses(CastColumn);
+        castWith(CastColumn);
         TakeTerrainSnapshot(FastResult);
         if (std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) != 0) {
             ADD_FAILURE() << (batched ? "batched" : "scalar") << " sampling differs";
@@ -121,6 +122,38 @@ TEST(CastColumn, MatchesThePlainCasterFromEyesInTheHaze) {
         ++views;
     }
     EXPECT_EQ(views, 12) << "the world has too few valleys below the haze";
+}
+
+// A strip keeps its ray's direction and fish-eye factor from its last cast while its angles stay
+// the same; a change of the heading or of the strip's own angle alone, the ray angle unchanged,
+// must still change the fish-eye factor.
+float StripHeading;
+float StripLinearAngle;
+
+void CastOneStrip(TCaster cast) {
+    CameraHeading = StripHeading;
+    for (int32_t& top : ColumnTop)
+        top = FrameHeight;
+    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
+    std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+    cast(64, DistanceTable[32], CameraX, CameraY, 0.3f, 0, DistanceTable[0][38], 2,
+         StripLinearAngle);
+    cast(64, DistanceTable[32], CameraX, CameraY, 0.3f, 40, 100.0f, 1, StripLinearAngle);
+}
+
+TEST(CastColumn, MatchesThePlainCasterWhenOnlyTheHeadingOrTheStripAngleChanges) {
+    BuildHillyWorld();
+    CameraX = 0.3f;
+    CameraY = 0.4f;
+    CameraZ = SampleHeight(CameraX, CameraY) + 0.02f;
+    UseFieldOfView(2);
+    const float angles[][2] = {{0.2f, 0.9f}, {0.5f, 0.9f}, {0.5f, 0.4f}, {0.2f, 0.9f}};
+    for (const auto& [heading, linear] : angles) {
+        SCOPED_TRACE(testing::Message() << "heading " << heading << ", strip angle " << linear);
+        StripHeading = heading;
+        StripLinearAngle = linear;
+        EXPECT_TRUE(FastMatchesPlain(CastOneStrip));
+    }
 }
 
 } // namespace

@@ -29,32 +29,34 @@ __attribute__((target("avx2"))) inline __m128 WrapsOnce(__m128 v) {
     return _mm_and_ps(_mm_cmpge_ps(v, _mm_set1_ps(-1.0f)), _mm_cmple_ps(v, _mm_set1_ps(2.0f)));
 }
 
-// The height bytes of four texels, given as offsets into HeightMap, as doubles. Each comes from the
-// aligned 4-byte word that holds it, so no read leaves the map: it starts on a 4-byte boundary
-// (checked before this path is taken) and its size is a multiple of 4.
-__attribute__((target("avx2"))) inline __m256d Heights(__m128i texel) {
-    const __m128i words = _mm_i32gather_epi32(reinterpret_cast<const int*>(&HeightMap[0][0]),
-                                              _mm_srli_epi32(texel, 2), 4);
-    const __m128i shift = _mm_slli_epi32(_mm_and_si128(texel, _mm_set1_epi32(3)), 3);
-    return _mm256_cvtepi32_pd(_mm_and_si128(_mm_srlv_epi32(words, shift), _mm_set1_epi32(255)));
-}
-
 // Lanes at..at + 3 at once from their distances: the same operations in the same order and
 // precision as the scalar steps, packed. Float to double and double to float conversions round as
 // the scalar casts do, and the packed conversion to integers rounds halves to even like
-// RoundHalfEven. A lane whose position lies too far outside the map for WrapOnce is done again
-// the scalar way.
-__attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TRay& ray,
-                                                       __m128 dSingle, int at) {
+// RoundHalfEven. A lane whose position lies too far outside the map for WrapOnce, or whose texels
+// the paired reads below cannot take, is done again the scalar way.
+__attribute__((target("avx2"), always_inline)) inline void
+SampleFour(TSampleBatch& b, const TRay& ray, __m128 dSingle, int at) {
     _mm_storeu_ps(b.D + at, dSingle);
     const __m256d d = _mm256_cvtps_pd(dSingle);
     const __m128 rayX = _mm256_cvtpd_ps(
         _mm256_add_pd(_mm256_set1_pd(ray.OriginX), _mm256_mul_pd(_mm256_set1_pd(ray.C), d)));
     const __m128 rayY = _mm256_cvtpd_ps(
         _mm256_add_pd(_mm256_set1_pd(ray.OriginY), _mm256_mul_pd(_mm256_set1_pd(ray.S), d)));
-    const int wrappedLanes = _mm_movemask_ps(_mm_and_ps(WrapsOnce(rayX), WrapsOnce(rayY)));
-    const __m128 x = WrapOnce(rayX);
-    const __m128 y = WrapOnce(rayY);
+    // Lanes whose position is on the map already, as most are: when all four are, none wraps.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    const int inside =
+        _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmpge_ps(rayX, zero), _mm_cmple_ps(rayX, one)),
+                                   _mm_and_ps(_mm_cmpge_ps(rayY, zero), _mm_cmple_ps(rayY, one))));
+    b.Inside |= inside << at;
+    __m128 x = rayX;
+    __m128 y = rayY;
+    int wrappedLanes = 15;
+    if (inside != 15) {
+        wrappedLanes = _mm_movemask_ps(_mm_and_ps(WrapsOnce(rayX), WrapsOnce(rayY)));
+        x = WrapOnce(rayX);
+        y = WrapOnce(rayY);
+    }
 
     const __m128 texels = _mm_set1_ps(256.0f);
     const __m128 u = _mm_mul_ps(x, texels);
@@ -65,19 +67,32 @@ __attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TR
     const __m256d fv = _mm256_cvtps_pd(_mm_sub_ps(v, _mm_cvtepi32_ps(iv)));
     const __m128i mask = _mm_set1_epi32(255);
     const __m128i x0 = _mm_and_si128(iu, mask);
-    const __m128i x1 = _mm_and_si128(_mm_add_epi32(x0, _mm_set1_epi32(1)), mask);
     const __m128i y0 = _mm_and_si128(iv, mask);
     const __m128i y1 = _mm_and_si128(_mm_add_epi32(y0, _mm_set1_epi32(1)), mask);
-    const __m128i r0 = _mm_slli_epi32(y0, 8);
-    const __m128i r1 = _mm_slli_epi32(y1, 8);
+    // Each gather reads the four bytes from a texel, which hold the texel and its right
+    // neighbour: half the reads of one texel each. Lanes whose right neighbour wraps round to
+    // column 0, or whose four bytes would run past the end of the map, are left out.
+    const __m128i p0 = _mm_add_epi32(_mm_slli_epi32(y0, 8), x0);
+    const __m128i p1 = _mm_add_epi32(_mm_slli_epi32(y1, 8), x0);
+    const __m128i last = _mm_set1_epi32(MapSize * MapSize - 4);
+    const __m128i unpaired =
+        _mm_or_si128(_mm_cmpeq_epi32(x0, mask),
+                     _mm_or_si128(_mm_cmpgt_epi32(p0, last), _mm_cmpgt_epi32(p1, last)));
+    const __m128i paired = _mm_xor_si128(unpaired, _mm_set1_epi32(-1));
+    const int pairedLanes = _mm_movemask_ps(_mm_castsi128_ps(paired));
+    const int* map = reinterpret_cast<const int*>(&HeightMap[0][0]);
+    const __m128i row0 = _mm_mask_i32gather_epi32(_mm_setzero_si128(), map, p0, paired, 1);
+    const __m128i row1 = _mm_mask_i32gather_epi32(_mm_setzero_si128(), map, p1, paired, 1);
+    const __m256d h00 = _mm256_cvtepi32_pd(_mm_and_si128(row0, mask));
+    const __m256d h01 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(row0, 8), mask));
+    const __m256d h10 = _mm256_cvtepi32_pd(_mm_and_si128(row1, mask));
+    const __m256d h11 = _mm256_cvtepi32_pd(_mm_and_si128(_mm_srli_epi32(row1, 8), mask));
     const __m256d unit = _mm256_set1_pd(1.0);
     const __m256d restU = _mm256_sub_pd(unit, fu);
     const __m256d top = _mm256_cvtps_pd(
-        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(Heights(_mm_add_epi32(r0, x1)), fu),
-                                      _mm256_mul_pd(restU, Heights(_mm_add_epi32(r0, x0))))));
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(h01, fu), _mm256_mul_pd(restU, h00))));
     const __m256d bottom = _mm256_cvtps_pd(
-        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(Heights(_mm_add_epi32(r1, x1)), fu),
-                                      _mm256_mul_pd(restU, Heights(_mm_add_epi32(r1, x0))))));
+        _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(h11, fu), _mm256_mul_pd(restU, h10))));
     const __m128 h = _mm256_cvtpd_ps(_mm256_mul_pd(
         _mm256_add_pd(_mm256_mul_pd(bottom, fv), _mm256_mul_pd(_mm256_sub_pd(unit, fv), top)),
         _mm256_set1_pd(0.00048828125)));
@@ -103,14 +118,25 @@ __attribute__((target("avx2"))) inline void SampleFour(TSampleBatch& b, const TR
     _mm_storeu_ps(b.H + at, h);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b.Row + at), row);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(b.HighestRow + at), highestRow);
-    if (wrappedLanes != 15)
+    const int exact = wrappedLanes & pairedLanes;
+    if (exact != 15)
         for (int lane = 0; lane < 4; ++lane)
-            if ((wrappedLanes & (1 << lane)) == 0)
+            if ((exact & (1 << lane)) == 0)
                 SampleLane(b, at + lane, ray);
 }
 
+// Both halves of a batch in one body, so that their independent steps interleave; kept out of
+// line, so that the strip loop stays small.
+__attribute__((target("avx2"), noinline)) inline void SampleEight(TSampleBatch& b, const TRay& ray,
+                                                                  __m128 low, __m128 high) {
+    SampleFour(b, ray, low, 0);
+    SampleFour(b, ray, high, 4);
+}
+
 // FogLevel of the four lanes, the same operations on each lane; the branches on the sample height
-// become selections, and those on the eye height (the same for every sample) stay branches.
+// become selections, and those on the eye height (the same for every sample) stay branches. A
+// division that no lane needs (no lane in the far fog, or none whose sight line leaves or enters
+// the haze) is left out.
 __attribute__((target("avx2"))) inline __m128i FogLevels(__m128 distance, __m128 height) {
     const double eye = CameraZ;
     const __m256d h = _mm256_cvtps_pd(height);
@@ -124,16 +150,22 @@ __attribute__((target("avx2"))) inline __m128i FogLevels(__m128 distance, __m128
     if (eye < HazeTop) {
         nearEnd = eye;
         const __m256d below = _mm256_cmp_pd(h, hazeTop, _CMP_LT_OQ);
-        const __m256d through = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(
-            _mm256_mul_pd(_mm256_sub_pd(eyeLanes, hazeTop), d), _mm256_sub_pd(eyeLanes, h))));
-        covered = _mm256_blendv_pd(through, d, below);
+        covered = d;
+        if (_mm256_movemask_pd(below) != 15) {
+            const __m256d through = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(
+                _mm256_mul_pd(_mm256_sub_pd(eyeLanes, hazeTop), d), _mm256_sub_pd(eyeLanes, h))));
+            covered = _mm256_blendv_pd(through, d, below);
+        }
         farEnd = _mm256_blendv_pd(hazeTopSingle, h, below);
     } else {
         nearEnd = HazeTopSingle;
         const __m256d below = _mm256_cmp_pd(h, hazeTop, _CMP_LE_OQ);
-        const __m256d through = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(
-            _mm256_mul_pd(_mm256_sub_pd(hazeTop, h), d), _mm256_sub_pd(eyeLanes, h))));
-        covered = _mm256_and_pd(through, below);
+        covered = _mm256_setzero_pd();
+        if (_mm256_movemask_pd(below) != 0) {
+            const __m256d through = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_div_pd(
+                _mm256_mul_pd(_mm256_sub_pd(hazeTop, h), d), _mm256_sub_pd(eyeLanes, h))));
+            covered = _mm256_and_pd(through, below);
+        }
         farEnd = _mm256_blendv_pd(hazeTopSingle, h, below);
     }
     const double nearDepth = HazeTop - nearEnd;
@@ -142,13 +174,16 @@ __attribute__((target("avx2"))) inline __m128i FogLevels(__m128 distance, __m128
         _mm256_add_pd(_mm256_set1_pd(nearDepth * nearDepth), _mm256_mul_pd(farDepth, farDepth));
     const __m256d haze = _mm256_cvtps_pd(
         _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_mul_pd(depths, covered), _mm256_set1_pd(3000.0))));
-    const __m256d farFog = _mm256_sub_pd(
-        _mm256_add_pd(haze, _mm256_set1_pd(1.0)),
-        _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(0.9), d), _mm256_set1_pd(2.0)),
-                      _mm256_set1_pd(0.9)));
     const __m256d far =
         _mm256_cmp_pd(_mm256_mul_pd(_mm256_set1_pd(2.0), d), _mm256_set1_pd(0.9), _CMP_GT_OQ);
-    const __m256d fog = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_blendv_pd(haze, farFog, far)));
+    __m256d fog = haze;
+    if (_mm256_movemask_pd(far) != 0) {
+        const __m256d farFog = _mm256_sub_pd(
+            _mm256_add_pd(haze, _mm256_set1_pd(1.0)),
+            _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_set1_pd(0.9), d), _mm256_set1_pd(2.0)),
+                          _mm256_set1_pd(0.9)));
+        fog = _mm256_cvtps_pd(_mm256_cvtpd_ps(_mm256_blendv_pd(haze, farFog, far)));
+    }
     const __m128i level = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_set1_pd(23.0), fog));
     return _mm_min_epi32(level, _mm_set1_epi32(MaxFogLevel));
 }
@@ -194,24 +229,63 @@ __attribute__((target("avx2"))) inline __m128 RunDistances(const float* distance
     return _mm_i32gather_ps(distances, index, 4);
 }
 
-// The run batch from sample index i: its lanes are independent, so the processor works on both
-// halves at once.
+// The run batch from sample index i. What drawing its lanes needs waits for Prepare: many run
+// batches end in hidden samples, or carry only the sample that a run resumes after.
 __attribute__((target("avx2"))) inline void FetchRun(TSampleBatch& b, const TRay& ray,
                                                      const float* distances, int32_t i) {
     b.First = i;
     b.Run = true;
-    for (int at = 0; at < RunLanes; at += 4)
-        SampleFour(b, ray, RunDistances(distances, i + at), at);
-    for (int at = 0; at < RunLanes; at += 4)
-        PrepareDraws(b, at); // only a run batch has samples to draw
+    b.Prepared = false;
+    b.Inside = 0;
+    SampleEight(b, ray, RunDistances(distances, i), RunDistances(distances, i + 4));
 }
 
-// The hidden batch from sample index i, i <= LastSample.
+// What drawing the lanes of a run batch needs, once per batch, before its first drawn sample.
+__attribute__((target("avx2"))) inline void Prepare(TSampleBatch& b) {
+    b.Prepared = true;
+    for (int at = 0; at < RunLanes; at += 4)
+        PrepareDraws(b, at);
+}
+
+// The hidden batch from sample index i, i <= LastSample. Hidden samples are two indices apart
+// past DenseSkipDistance and three before it, so where the distances of the lanes show one step
+// throughout, the lanes' indices are known at once (the distances two apart are the even ones of
+// sixteen in a row); where the steps change within the batch, they are walked one by one. The
+// last lane's own step does not matter. Each lane holds the sample of its own index either way.
 __attribute__((target("avx2"))) inline void FetchHidden(TSampleBatch& b, const TRay& ray,
                                                         const float* distances, int32_t i) {
     b.First = -1000;
     b.Run = false;
     b.Next = 0;
+    b.Inside = 0;
+    if (i + 15 <= LastSample) {
+        const __m256 low = _mm256_loadu_ps(distances + i);
+        const __m256 high = _mm256_loadu_ps(distances + i + 8);
+        const __m256 even = _mm256_castpd_ps(_mm256_permute4x64_pd(
+            _mm256_castps_pd(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0))),
+            _MM_SHUFFLE(3, 1, 2, 0)));
+        const int sparse =
+            _mm256_movemask_ps(_mm256_cmp_ps(even, _mm256_set1_ps(DenseSkipDistance), _CMP_GT_OQ));
+        if ((sparse & 0x7f) == 0x7f) {
+            const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(i),
+                                                   _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.Index), index);
+            SampleEight(b, ray, _mm256_castps256_ps128(even), _mm256_extractf128_ps(even, 1));
+            return;
+        }
+    }
+    if (i + 21 <= LastSample) {
+        const __m256i index =
+            _mm256_add_epi32(_mm256_set1_epi32(i), _mm256_setr_epi32(0, 3, 6, 9, 12, 15, 18, 21));
+        const __m256 d = _mm256_i32gather_ps(distances, index, 4);
+        const int dense =
+            _mm256_movemask_ps(_mm256_cmp_ps(d, _mm256_set1_ps(DenseSkipDistance), _CMP_LE_OQ));
+        if ((dense & 0x7f) == 0x7f) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.Index), index);
+            SampleEight(b, ray, _mm256_castps256_ps128(d), _mm256_extractf128_ps(d, 1));
+            return;
+        }
+    }
     int32_t index = i;
     for (int lane = 0; lane < BatchLanes; ++lane) {
         b.Index[lane] = index;
@@ -219,18 +293,14 @@ __attribute__((target("avx2"))) inline void FetchHidden(TSampleBatch& b, const T
         if (index > LastSample)
             index = LastSample; // never taken: the cast ends first
     }
-    for (int at = 0; at < BatchLanes; at += 4)
-        SampleFour(b, ray,
-                   _mm_i32gather_ps(distances,
-                                    _mm_loadu_si128(reinterpret_cast<__m128i*>(b.Index + at)), 4),
-                   at);
+    SampleEight(
+        b, ray,
+        _mm_i32gather_ps(distances, _mm_loadu_si128(reinterpret_cast<__m128i*>(b.Index)), 4),
+        _mm_i32gather_ps(distances, _mm_loadu_si128(reinterpret_cast<__m128i*>(b.Index + 4)), 4));
 }
 
-// The batched path also needs HeightMap on a 4-byte boundary (see SampleFour), as the compiler
-// places an array of its size anyway.
 inline bool CpuHasAvx2() {
-    static const bool has =
-        __builtin_cpu_supports("avx2") && reinterpret_cast<uintptr_t>(&HeightMap[0][0]) % 4 == 0;
+    static const bool has = __builtin_cpu_supports("avx2");
     return has;
 }
 #endif

@@ -77,6 +77,8 @@ constexpr int RunLanes = 8;
 struct TSampleBatch {
     int32_t First = -1000;
     bool Run = true;
+    bool Prepared = false; // a run batch's drawing steps below are worked out
+    int32_t Inside = 0;    // bit k: lane k's position needed no wrapping
     int32_t Next = BatchLanes;
     int32_t Index[BatchLanes];
     float D[BatchLanes], X[BatchLanes], Y[BatchLanes], H[BatchLanes];

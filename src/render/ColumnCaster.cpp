@@ -6,6 +6,7 @@
 // AVX2, samples are taken eight at a time (BatchedSampler.h).
 #include "render/ColumnCaster.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -61,16 +62,47 @@ inline void StoreColumnState(int32_t column, int32_t value, int32_t* state) {
         state[column + w] = value;
 }
 
+// The direction and fish-eye factor of a strip's ray, kept from the strip's last cast with the
+// angles they came from: while the player does not turn, the angles of every strip stay the same
+// from frame to frame, and the library's sine and cosine are a good part of a short strip's
+// cost. A strip is cast by one thread at a time, and only that thread touches its entry.
+struct TStripAngles {
+    uint32_t Heading, Ray, Linear; // the float bits of the angles
+    bool Valid;
+    float FishEye, C, S;
+};
+TStripAngles NearStripAngles[FrameWidth / 4];
+TStripAngles FarStripAngles[FrameWidth / 2];
+
+template <int W>
+inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float linearAngle) {
+    TStripAngles& a = (W == 4 ? NearStripAngles : FarStripAngles)[column / W];
+    const uint32_t heading = std::bit_cast<uint32_t>(CameraHeading);
+    const uint32_t ray = std::bit_cast<uint32_t>(rayAngle);
+    const uint32_t linear = std::bit_cast<uint32_t>(linearAngle);
+    if (!a.Valid || a.Heading != heading || a.Ray != ray || a.Linear != linear) {
+        a.FishEye = static_cast<float>(
+            1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(linearAngle)));
+        a.C = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
+        a.S = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
+        a.Heading = heading;
+        a.Ray = ray;
+        a.Linear = linear;
+        a.Valid = true;
+    }
+    return a;
+}
+
 // The cast of one strip, inlined into the scalar and the batched entry points below, so that the
 // batched one is compiled for AVX2 as a whole and its sampler inlined.
 template <int W, bool Batched>
 [[gnu::always_inline]] inline void CastStrip(int32_t Column, const float* Distances, float OriginX,
                                              float OriginY, float RayAngle, int32_t StartIndex,
                                              float DistanceLimit, float LinearAngle) {
-    const float fishEye = static_cast<float>(
-        1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));
-    const double c = static_cast<float>(std::cos(static_cast<double>(RayAngle)));
-    const double s = static_cast<float>(std::sin(static_cast<double>(RayAngle)));
+    const TStripAngles& angles = StripAngles<W>(Column, RayAngle, LinearAngle);
+    const float fishEye = angles.FishEye;
+    const double c = angles.C;
+    const double s = angles.S;
     const double originX = OriginX;
     const double originY = OriginY;
     const double eye = CameraZ;
@@ -121,12 +153,30 @@ template <int W, bool Batched>
             resample = false;
             d = Distances[i - 2];
             i -= 1;
+            if constexpr (Batched) {
+                // The run resumes from a run batch that holds the carried sample too; its colour
+                // and fog come from the batch where its position needed no wrapping, since the
+                // carried sample is taken at the unwrapped position.
+                if (!batch.Run || static_cast<uint32_t>(i - 1 - batch.First) >= RunLanes ||
+                    static_cast<uint32_t>(i - batch.First) >= RunLanes)
+                    FetchRun(batch, ray, Distances, i - 1);
+                const uint32_t at = static_cast<uint32_t>(i - 1 - batch.First);
+                if (batch.Inside >> at & 1) {
+                    if (!batch.Prepared)
+                        Prepare(batch);
+                    colour = BatchColour(batch, at);
+                    fog = batch.Fog[at];
+                    continue;
+                }
+            }
             takeCarried();
             continue;
         } else {
             const uint8_t prevColour = colour;
             const int32_t prevFog = fog;
             if constexpr (Batched) {
+                if (!batch.Prepared)
+                    Prepare(batch);
                 colour = BatchColour(batch, lane);
                 fog = batch.Fog[lane];
             } else {

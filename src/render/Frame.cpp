@@ -1,6 +1,7 @@
 // Frame rendering: fog-colour clear, scrolled sky, near and far terrain passes, sprites.
 #include "render/Frame.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -62,9 +63,22 @@ void ResetColumns() {
         top = FrameHeight;
 }
 
+// The angle of the ray through column x from the view direction, in double as the strip angles
+// add it: the same for every frame, so worked out once.
+const std::array<double, FrameWidth>& RayOffsets() {
+    static const std::array<double, FrameWidth> offsets = [] {
+        std::array<double, FrameWidth> a;
+        for (int x = 0; x < FrameWidth; ++x)
+            a[x] = std::atan((320.0 - x) * 2.0 / 640.0);
+        return a;
+    }();
+    return offsets;
+}
+
 // The strips' angles in strip order. LinearAngle is a running float sum, so it has to be summed
 // in that order whatever order the strips are cast in.
 void PlanPass(int32_t p, const TPassPlan& pass) {
+    const std::array<double, FrameWidth>& offsets = RayOffsets();
     const int strips = FrameWidth >> pass.Shift;
     const float angleStep =
         static_cast<float>(-static_cast<double>(1 << pass.Shift) * FieldOfView / 640.0);
@@ -72,8 +86,7 @@ void PlanPass(int32_t p, const TPassPlan& pass) {
     for (int k = 0; k < strips; ++k) {
         const int x = k << pass.Shift;
         // Rays span +-45 degrees whatever the field of view; it acts through the scale.
-        Plan.RayAngle[p][k] =
-            static_cast<float>(CameraHeading + std::atan((320.0 - x) * 2.0 / 640.0));
+        Plan.RayAngle[p][k] = static_cast<float>(CameraHeading + offsets[x]);
         Plan.LinearAngle[p][k] = linearAngle;
         linearAngle = static_cast<float>(static_cast<double>(linearAngle) + angleStep);
     }

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "terrain/Samplers.h"
 #include "world/World.h"
 
@@ -18,6 +22,12 @@ constexpr int32_t LargestDrawn = FrameHeight;
 constexpr float LastImagePixel = SpriteImageSize - 1;
 
 inline int32_t RoundToInt(double v) {
+#if defined(__SSE2__)
+    // The conversion rounds by the same mode as lrint, inline instead of a library call per
+    // pixel; the library keeps the values whose nearest integer lies outside the int32 range.
+    if (v > -2147483648.5 && v < 2147483647.5)
+        return _mm_cvtsd_si32(_mm_set_sd(v));
+#endif
     return static_cast<int32_t>(std::lrint(v));
 }
 
