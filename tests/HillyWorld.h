@@ -46,6 +46,11 @@ inline void BuildHillyWorld(double gain = 255) {
     for (int n = 0; n < FogLevels; ++n)
         for (int c = 0; c < ColorCount; ++c)
             FogTable[n][c] = static_cast<uint16_t>(n == 0 ? c : Hash(n * 65536u + c));
+    // A sky whose pixels all differ, so that a sky drawn out of place shows too.
+    for (int r = 0; r < SkyHeight; ++r)
+        for (int c = 0; c < SkyWidth; ++c)
+            SkyImage[r][c] = static_cast<uint16_t>(Hash(0x51u << 20 | r << 10 | c));
+    FogColor16 = 0x738E;
     RandomState = 12;
     for (int i = 0; i < 32; ++i)
         UniformRandom();

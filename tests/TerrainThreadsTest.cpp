@@ -23,15 +23,20 @@ namespace {
 TTerrainSnapshot Expected;
 TTerrainSnapshot Actual;
 
-// One frame's terrain from the current camera, from a fresh frame and column state.
+// One frame's background and terrain from the current camera and a fresh column state: the
+// plain caster's after BeginFrame, or the renderer's (DrawBackgroundAndTerrain) over whatever
+// the buffers held, so that a background left undrawn shows.
 void CastFrame(bool plain) {
     std::memset(ColumnColor, 0, sizeof ColumnColor);
     std::memset(ColumnFog, 0, sizeof ColumnFog);
-    BeginFrame();
-    if (plain)
+    if (plain) {
+        BeginFrame();
         CastStripPasses(&CastColumnPlain);
-    else
-        CastTerrain();
+        return;
+    }
+    std::memset(FrameBuffer, 0x5A, sizeof FrameBuffer);
+    std::memset(DepthBuffer, 0xA5, sizeof DepthBuffer);
+    DrawBackgroundAndTerrain();
 }
 
 class TerrainWorkerPool : public testing::Test {

@@ -78,9 +78,9 @@ bool FlyBenchFlight(TFlightConfig& config) {
     form.FormActivate();
     UseTerrainThreads(config.Threads);
     const std::vector<TScriptedKey> keys = ParseKeyScript(FlightScript);
-    TStage simulation{"simulation", {}}, begin{"clear+sky", {}}, terrain{"terrain", {}},
-        sprites{"sprites", {}}, frame{"frame", {}};
-    for (TStage* stage : {&simulation, &begin, &terrain, &sprites, &frame})
+    TStage simulation{"simulation", {}}, terrain{"sky+terrain", {}}, sprites{"sprites", {}},
+        frame{"frame", {}};
+    for (TStage* stage : {&simulation, &terrain, &sprites, &frame})
         stage->Samples.reserve(FlightTicks);
 
     for (int tick = 0; tick < FlightTicks; ++tick) {
@@ -94,11 +94,8 @@ bool FlyBenchFlight(TFlightConfig& config) {
 
         ComputeProjectionScale();
         const TClock::time_point frameStart = TClock::now();
-        BeginFrame();
-        begin.Samples.push_back(MicrosecondsSince(frameStart));
-        start = TClock::now();
-        CastTerrain();
-        terrain.Samples.push_back(MicrosecondsSince(start));
+        DrawBackgroundAndTerrain();
+        terrain.Samples.push_back(MicrosecondsSince(frameStart));
         start = TClock::now();
         DrawSprites();
         sprites.Samples.push_back(MicrosecondsSince(start));
@@ -112,7 +109,7 @@ bool FlyBenchFlight(TFlightConfig& config) {
             ? ("an idle gap of " + std::to_string(config.GapMilliseconds) + " ms before each")
                   .c_str()
             : "back to back");
-    for (TStage* stage : {&simulation, &begin, &terrain, &sprites, &frame})
+    for (TStage* stage : {&simulation, &terrain, &sprites, &frame})
         stage->Print();
     config.FrameMedian = frame.At(0.5);
     return true;

@@ -1,6 +1,7 @@
 // Frame rendering: fog-colour clear, scrolled sky, near and far terrain passes, sprites.
 #include "render/Frame.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -44,6 +45,8 @@ struct TTerrainPlan {
     float DistanceLimit[PassCount];
     float OriginX;
     float OriginY;
+    bool DrawsBackground; // each block draws its columns' background first
+    int SkyOffset;
 };
 
 TTerrainPlan Plan; // the current frame's; written only before the blocks run
@@ -57,8 +60,7 @@ void ClearBelowSky() {
         std::memcpy(FrameBuffer[y], FrameBuffer[y - 1], sizeof FrameBuffer[y]);
 }
 
-void ResetColumns() {
-    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
+void ResetColumnTops() {
     for (int32_t& top : ColumnTop)
         top = FrameHeight;
 }
@@ -92,8 +94,35 @@ void PlanPass(int32_t p, const TPassPlan& pass) {
     }
 }
 
+// What BeginFrame draws, for columns x0..x0 + BlockColumns - 1 only.
+void DrawBlockBackground(int32_t x0, int skyOffset) {
+    // Frame column x shows sky column x + skyOffset, less SkyWidth from column `wrap` on.
+    const int32_t wrap = SkyWidth - skyOffset;
+    if (x0 + BlockColumns <= wrap || x0 >= wrap) {
+        const int32_t from = x0 < wrap ? x0 + skyOffset : x0 - wrap;
+        for (int r = 0; r < SkyHeight; ++r)
+            std::memcpy(&FrameBuffer[r][x0], &SkyImage[r][from], BlockColumns * sizeof(uint16_t));
+    } else {
+        const int32_t before = wrap - x0;
+        for (int r = 0; r < SkyHeight; ++r) {
+            std::memcpy(&FrameBuffer[r][x0], &SkyImage[r][x0 + skyOffset],
+                        before * sizeof(uint16_t));
+            std::memcpy(&FrameBuffer[r][wrap], SkyImage[r],
+                        (BlockColumns - before) * sizeof(uint16_t));
+        }
+    }
+    uint16_t fog[BlockColumns];
+    std::fill_n(fog, BlockColumns, FogColor16);
+    for (int r = SkyHeight; r < FrameHeight; ++r)
+        std::memcpy(&FrameBuffer[r][x0], fog, sizeof fog);
+    for (int r = 0; r < FrameHeight; ++r)
+        std::memset(&DepthBuffer[r][x0], 0, BlockColumns);
+}
+
 void CastBlock(const void* context, int32_t block) {
     const TTerrainPlan& plan = *static_cast<const TTerrainPlan*>(context);
+    if (plan.DrawsBackground)
+        DrawBlockBackground(block * BlockColumns, plan.SkyOffset);
     for (int32_t p = 0; p < PassCount; ++p) {
         const TPassPlan& pass = Passes[p];
         const int32_t first = (block * BlockColumns) >> pass.Shift;
@@ -134,17 +163,38 @@ void DrawSky(float heading) {
 void BeginFrame() {
     ClearBelowSky();
     DrawSky(CameraHeading);
-    ResetColumns();
+    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
+    ResetColumnTops();
 }
 
-void CastTerrain() {
+namespace {
+
+void CastBlocks(bool drawBackground) {
     for (int32_t p = 0; p < PassCount; ++p)
         PlanPass(p, Passes[p]);
     Plan.DistanceLimit[0] = DistanceTable[0][NearLimitIndex];
     Plan.DistanceLimit[1] = FarDistanceLimit;
     Plan.OriginX = CameraX;
     Plan.OriginY = CameraY;
+    Plan.DrawsBackground = drawBackground;
+    Plan.SkyOffset = SkyOffset(CameraHeading);
     RunTerrainBlocks(CastBlock, &Plan, TerrainBlocks);
+}
+
+} // namespace
+
+void CastTerrain() {
+    CastBlocks(false);
+}
+
+void DrawBackgroundAndTerrain() {
+    if (TerrainThreads() == 1) {
+        BeginFrame();
+        CastTerrain();
+        return;
+    }
+    ResetColumnTops();
+    CastBlocks(true);
 }
 
 void DrawSprites() {
@@ -161,8 +211,7 @@ void ProjectSprites() {
 }
 
 void RenderFrameBuffer() {
-    BeginFrame();
-    CastTerrain();
+    DrawBackgroundAndTerrain();
     DrawSprites();
 }
 

@@ -7,7 +7,7 @@ namespace mirt {
 void ComputeProjectionScale();
 
 // Renders the whole frame into FrameBuffer and DepthBuffer from the camera values:
-// BeginFrame, CastTerrain, DrawSprites. Allocates nothing.
+// DrawBackgroundAndTerrain, DrawSprites. Allocates nothing.
 void RenderFrameBuffer();
 
 // The stages of a frame, apart for timing.
@@ -18,6 +18,12 @@ void BeginFrame();
 // shared among the terrain workers in use (TerrainWorkers.h); the frame is the same bit for bit
 // with any number of them.
 void CastTerrain();
+// BeginFrame and CastTerrain, the same frame bit for bit, as the renderer runs them. With several
+// terrain threads, each column block's thread first draws the sky, fog colour and depth reset of
+// its own columns: the background is shared out, and its cache lines are already with the thread
+// whose strips write over them (the blocks of one thread mostly stay with it from frame to
+// frame). With one thread, the whole background first is the faster order.
+void DrawBackgroundAndTerrain();
 // Every active sprite, in slot order.
 void DrawSprites();
 
