@@ -6,7 +6,6 @@
 // AVX2, samples are taken eight at a time (BatchedSampler.h).
 #include "render/ColumnCaster.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -74,12 +73,18 @@ struct TStripAngles {
 TStripAngles NearStripAngles[FrameWidth / 4];
 TStripAngles FarStripAngles[FrameWidth / 2];
 
+inline uint32_t FloatBits(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
 template <int W>
 inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float linearAngle) {
     TStripAngles& a = (W == 4 ? NearStripAngles : FarStripAngles)[column / W];
-    const uint32_t heading = std::bit_cast<uint32_t>(CameraHeading);
-    const uint32_t ray = std::bit_cast<uint32_t>(rayAngle);
-    const uint32_t linear = std::bit_cast<uint32_t>(linearAngle);
+    const uint32_t heading = FloatBits(CameraHeading);
+    const uint32_t ray = FloatBits(rayAngle);
+    const uint32_t linear = FloatBits(linearAngle);
     if (!a.Valid || a.Heading != heading || a.Ray != ray || a.Linear != linear) {
         a.FishEye = static_cast<float>(
             1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(linearAngle)));
@@ -153,6 +158,7 @@ template <int W, bool Batched>
             resample = false;
             d = Distances[i - 2];
             i -= 1;
+#if MIRT_BATCHED_SAMPLING
             if constexpr (Batched) {
                 // The run resumes from a run batch that holds the carried sample too; its colour
                 // and fog come from the batch where its position needed no wrapping, since the
@@ -169,14 +175,17 @@ template <int W, bool Batched>
                     continue;
                 }
             }
+#endif
             takeCarried();
             continue;
         } else {
             const uint8_t prevColour = colour;
             const int32_t prevFog = fog;
             if constexpr (Batched) {
+#if MIRT_BATCHED_SAMPLING
                 if (!batch.Prepared)
                     Prepare(batch);
+#endif
                 colour = BatchColour(batch, lane);
                 fog = batch.Fog[lane];
             } else {
