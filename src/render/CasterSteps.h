@@ -1,15 +1,12 @@
 // The steps of the fast strip cast that both of its sampling paths share: the distance bounds,
-// rounding, ray positions, and the batch of samples with its scalar lane. Used only by the
+// ray positions, projection, and the batch of samples with its scalar lane. Used only by the
 // column caster (ColumnCaster.cpp); results are bit for bit those of CastColumnPlain.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "render/RoundHalfEven.h"
 #include "terrain/Samplers.h"
 #include "world/World.h"
 
@@ -26,16 +23,6 @@ constexpr float DenseSkipDistance = 0x1.1eb85p-4f;
 static_assert(double{DenseSkipDistance} <= 0.07 && double{0x1.1eb852p-4f} > 0.07);
 // No height byte exceeds 255, so no terrain stands above this anywhere on any map.
 constexpr double HighestTerrain = 255.0 / 2048.0;
-
-// Nearest integer, halves to even, as std::lrint does in the default rounding mode; the SSE2
-// conversion rounds by that same mode, inline. |v| stays far below 2^31 for any projected row.
-inline int32_t RoundHalfEven(double v) {
-#if defined(__SSE2__)
-    return _mm_cvtsd_si32(_mm_set_sd(v));
-#else
-    return static_cast<int32_t>(std::lrint(v));
-#endif
-}
 
 inline float RayPosition(double origin, double step, float d) {
     return static_cast<float>(origin + step * static_cast<double>(d));

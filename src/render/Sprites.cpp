@@ -4,10 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "render/RoundHalfEven.h"
 #include "terrain/Samplers.h"
 #include "world/World.h"
 
@@ -20,16 +17,6 @@ constexpr int32_t BehindCamera = -1000;
 constexpr int32_t SmallestDrawn = 2;
 constexpr int32_t LargestDrawn = FrameHeight;
 constexpr float LastImagePixel = SpriteImageSize - 1;
-
-inline int32_t RoundToInt(double v) {
-#if defined(__SSE2__)
-    // The conversion rounds by the same mode as lrint, inline instead of a library call per
-    // pixel; the library keeps the values whose nearest integer lies outside the int32 range.
-    if (v > -2147483648.5 && v < 2147483647.5)
-        return _mm_cvtsd_si32(_mm_set_sd(v));
-#endif
-    return static_cast<int32_t>(std::lrint(v));
-}
 
 } // namespace
 
@@ -46,10 +33,10 @@ void ProjectSprite(TSprite& sprite) {
         return;
     }
     const float scale = static_cast<float>(static_cast<double>(ProjectionScale) / depth);
-    sprite.ScreenX = RoundToInt(static_cast<double>(side) * scale + (FrameWidth / 2));
-    sprite.ScreenY = RoundToInt((static_cast<double>(CameraZ) - sprite.Z) * scale +
-                                static_cast<double>(HorizonRow));
-    sprite.ScreenSize = RoundToInt(static_cast<double>(scale) * sprite.Size);
+    sprite.ScreenX = RoundHalfEven(static_cast<double>(side) * scale + (FrameWidth / 2));
+    sprite.ScreenY = RoundHalfEven((static_cast<double>(CameraZ) - sprite.Z) * scale +
+                                   static_cast<double>(HorizonRow));
+    sprite.ScreenSize = RoundHalfEven(static_cast<double>(scale) * sprite.Size);
     const float* distances = DistanceTable[0];
     for (int32_t i = 0; i < DistanceSamples; ++i) {
         if (distances[i] > depth) {
@@ -93,12 +80,12 @@ void DrawSprite(TSprite& sprite) {
     int32_t y = top < 0 ? 0 : top;
     const int32_t bottom = top + size - 1 < FrameHeight - 1 ? top + size - 1 : FrameHeight - 1;
     for (; y <= bottom; ++y) {
-        const uint16_t* texels = sprite.Image->Pixels[RoundToInt(v)];
+        const uint16_t* texels = sprite.Image->Pixels[RoundHalfEven(v)];
         uint16_t* out = FrameBuffer[y];
         uint8_t* codes = DepthBuffer[y];
         float u = u0;
         for (int32_t x = x0; x <= x1; ++x) {
-            const uint16_t c = texels[RoundToInt(u)];
+            const uint16_t c = texels[RoundHalfEven(u)];
             if (c != 0 && depth > codes[x]) {
                 out[x] = fog == 0 ? c : fogged[c];
                 codes[x] = depth;

@@ -30,7 +30,8 @@ uint16_t FogColor16;
 
 float DistanceTable[DistanceRows][DistanceSamples];
 
-// Cache-line aligned, so that the terrain threads' column blocks share no line of them.
+// Cache-line aligned: a row of a 32-column terrain block is then one whole line of FrameBuffer, so
+// blocks on different threads share none of its lines (DepthBuffer's half lines they may share).
 alignas(64) uint16_t FrameBuffer[FrameHeight][FrameWidth];
 alignas(64) uint8_t DepthBuffer[FrameHeight][FrameWidth];
 alignas(64) int32_t ColumnTop[FrameWidth];
