@@ -1,6 +1,6 @@
 # Profile-guided compilation of the column caster, whose branches (hidden or drawn sample, fill
 # lengths, fog changes) are data-dependent enough that GCC lays out its hot loop better from
-# measured counts than from its own guesses: about 3 % of a frame on one thread.
+# measured counts than from its own guesses: 3 to 5 % of a frame on one thread.
 #
 # scripts/build --profiled runs both stages: a tree configured with MIRT_CASTER_PROFILE_GENERATE
 # builds an instrumented program and flies a training flight, and the Release tree, configured
