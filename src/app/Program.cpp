@@ -126,10 +126,12 @@ int RunProgram(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
                    "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)")
-        ->check(FileName());
+        ->check(FileName())
+        ->check(OutputFile());
     app.add_option("--state", options.State,
                    "Write the world state as JSON (in a window: when it closes)")
-        ->check(FileName());
+        ->check(FileName())
+        ->check(OutputFile());
     app.add_option("--keys", options.KeyScript,
                    "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"
