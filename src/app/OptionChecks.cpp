@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/OutputFile.h"
+
 namespace mirt {
 
 CLI::Validator DecimalTicks() {
@@ -30,6 +32,15 @@ CLI::Validator FileName() {
                                 : std::string();
         },
         "FILE");
+}
+
+CLI::Validator OutputFile() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const std::string fault = OutputFileFault(text);
+            return fault.empty() ? fault : text + ": " + fault;
+        },
+        "");
 }
 
 } // namespace mirt

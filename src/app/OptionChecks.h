@@ -12,4 +12,8 @@ CLI::Validator DecimalTicks();
 // A file name that is not empty: an empty one would silently write nothing.
 CLI::Validator FileName();
 
+// An output file that is a regular file or not there yet: a FIFO would hold the program at its
+// end and a device would swallow the file, so they are refused before the run, as a folder is.
+CLI::Validator OutputFile();
+
 } // namespace mirt

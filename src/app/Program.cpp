@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "app/WorldFingerprint.h"
 #include "game/WorldSetup.h"
 #include "platform/Errors.h"
+#include "platform/OutputFile.h"
 #include "platform/PngFile.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
@@ -51,14 +51,6 @@ struct TOptions {
     std::string World;
 };
 
-void WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file)
-        throw EPlatformError(path + ": cannot write the file");
-}
-
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
 bool UseWorldFolder(const std::string& folder) {
     std::error_code error;
@@ -80,8 +72,10 @@ int WriteOutputs(const TOptions& options, const TForm1& form) {
     try {
         if (!options.Screenshot.empty())
             WriteRgb565Png(options.Screenshot, &FrameBuffer[0][0], FrameWidth, FrameHeight);
-        if (!options.State.empty())
-            WriteTextFile(options.State, WorldStateJson(form));
+        if (!options.State.empty()) {
+            const std::string json = WorldStateJson(form);
+            WriteFileReplacing(options.State, json.data(), json.size());
+        }
     } catch (const EPlatformError& error) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
         return 1;
@@ -132,10 +126,12 @@ int RunProgram(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
                    "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)")
-        ->check(FileName());
+        ->check(FileName())
+        ->check(OutputFile());
     app.add_option("--state", options.State,
                    "Write the world state as JSON (in a window: when it closes)")
-        ->check(FileName());
+        ->check(FileName())
+        ->check(OutputFile());
     app.add_option("--keys", options.KeyScript,
                    "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"

@@ -33,6 +33,7 @@ private:
     std::FILE* File = nullptr;
     std::string Path;
     bool WriteFailed = false;
+    int WriteError = 0; // errno of the first failed write
     std::string LastError;
 };
 
