@@ -168,7 +168,7 @@ int RunProgram(int argc, char** argv) {
                    "Threads that cast the terrain (the frames are the same with any number);\n"
                    "the default is 2 on a machine with two or more cores, 1 otherwise (the web\n"
                    "build always casts on one)")
-        ->check(CLI::Range(1, MaxTerrainThreads))
+        ->transform(DecimalNumber(1, MaxTerrainThreads))
         ->capture_default_str();
     app.add_flag("--no-pin", options.NoPin,
                  "Leave the terrain threads to the system to place; by default each is pinned\n"
