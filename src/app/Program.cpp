@@ -162,7 +162,7 @@ int RunProgram(int argc, char** argv) {
                  "and a scripted flight of 400 ticks, headless");
     app.add_option("--bench-gap", options.BenchGap,
                    "Bench: idle milliseconds before each tick of the gapped flights; 0 for none")
-        ->check(CLI::Range(0, 1000))
+        ->transform(DecimalNumber(0, 1000))
         ->capture_default_str();
     app.add_option("--threads", options.Threads,
                    "Threads that cast the terrain (the frames are the same with any number);\n"

@@ -37,7 +37,11 @@ for good in 010 016 02; do
   "$MIRT" --threads "$good" --headless --ticks 0 >"$work/out" 2>"$work/err" ||
     fail "--threads $good refused: $(cat "$work/err")"
 done
-"$MIRT" --bench-gap -5 >"$work/out" 2>"$work/err"
-[ $? -eq 2 ] || fail "--bench-gap -5 did not give status 2"
+for bad in -5 1001 0x10 +5; do
+  "$MIRT" --bench-gap "$bad" >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "--bench-gap $bad did not give status 2"
+  grep -qx -- "mirt: --bench-gap: expected a whole number from 0 to 1000 (see mirt --help)" \
+    "$work/err" || fail "--bench-gap $bad: $(cat "$work/err")"
+done
 "$MIRT" --help | grep -q -- "--threads" || fail "--help does not list --threads"
 echo PASS
