@@ -14,6 +14,7 @@
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
 #include "app/OptionChecks.h"
+#include "app/RecordFile.h"
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
 #include "app/ScheduledRun.h"
@@ -138,7 +139,9 @@ int RunProgram(int argc, char** argv) {
                    "in a window the script plays --ticks ticks and only Esc is taken)");
     app.add_option("--click", options.Clicks, "T:X:Y clicks at (X, Y) after tick T (repeatable)");
     app.add_option("--record", options.Record,
-                   "Write the game's events to FILE as it runs (a new file unless --force)")
+                   "Write the game's events to FILE as it runs (a new file unless --force);\n"
+                   "a record holds at most a day of play: " +
+                       std::to_string(MaxRecordTicks) + " ticks at 20 a second")
         ->type_name("FILE");
     app.add_option("--replay", options.Replay,
                    "Play the game recorded in FILE: headless as fast as it can, in a window at\n"
@@ -209,6 +212,13 @@ int RunProgram(int argc, char** argv) {
     if (!options.Replay.empty() && (scripted || app.count("--ticks") > 0)) {
         std::fprintf(stderr, "mirt: --replay plays the record's own events and ticks; it takes "
                              "no --keys, --click or --ticks\n");
+        return 2;
+    }
+    if (!options.Record.empty() && options.Ticks > MaxRecordTicks) {
+        std::fprintf(stderr,
+                     "mirt: --record holds at most %d ticks (a day of play); --ticks %d "
+                     "is more\n",
+                     static_cast<int>(MaxRecordTicks), options.Ticks);
         return 2;
     }
     const bool windowOnly =

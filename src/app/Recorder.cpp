@@ -2,6 +2,7 @@
 #include "app/Recorder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "app/RecordFile.h"
@@ -49,12 +50,29 @@ void TRecorder::Put(const std::string& line) {
     }
 }
 
+void TRecorder::EndAtLimit() {
+    if (Ended)
+        return;
+    Put(RecordEndLine(MaxRecordTicks));
+    Ended = true;
+    std::fprintf(stderr,
+                 "mirt: warning: %s: the record ends at tick %d, a day of play; the rest of the "
+                 "game is not recorded\n",
+                 Path.c_str(), static_cast<int>(MaxRecordTicks));
+}
+
 void TRecorder::Write(const TGameEvent& event) {
-    Put(RecordEventLine(event));
+    if (event.Tick > MaxRecordTicks)
+        EndAtLimit();
+    if (!Ended)
+        Put(RecordEventLine(event));
 }
 
 bool TRecorder::Finish(int32_t endTick) {
-    Put(RecordEndLine(endTick));
+    if (endTick > MaxRecordTicks)
+        EndAtLimit();
+    if (!Ended)
+        Put(RecordEndLine(endTick));
     if (File && std::fclose(File) != 0 && !WriteFailed) {
         WriteFailed = true;
         WriteError = errno;

@@ -2,6 +2,7 @@
 #include "app/ScheduledRun.h"
 
 #include "app/Form1.h"
+#include "app/RunProgress.h"
 
 namespace mirt {
 
@@ -11,6 +12,7 @@ int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecor
     // depth codes as long as the world has not changed since, and between ticks only a click
     // changes what a frame shows; key and focus events touch nothing the renderer reads.
     bool framePending = false;
+    TRunProgress progress(schedule.EndTick);
     size_t next = 0;
     int32_t tick = 0;
     for (;;) {
@@ -34,7 +36,10 @@ int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecor
             framePending = true;
         }
         ++tick;
+        if (tick % TRunProgress::CheckEvery == 0)
+            progress.Check(tick);
     }
+    progress.Finish();
     if (framePending)
         form.RenderFrame();
     return tick;
