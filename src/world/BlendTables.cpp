@@ -10,6 +10,7 @@
 
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
+#include "world/BlendCacheFile.h"
 
 namespace mirt {
 
@@ -204,7 +205,7 @@ bool ReadBlendCache(const std::string& cachePath) {
 }
 
 void BuildBlendIndex(const TPalette& palette, const std::string& path) {
-    const std::string cachePath = BlendCachePath(path);
+    const std::string cachePath = BlendCacheFile(path);
     if (ReadBlendCache(cachePath))
         return;
     SearchBlendIndex(palette, BlendIndex);
