@@ -53,6 +53,22 @@ int RunImport(TAssetCommands& commands, uint64_t seed, TWorldStyle style,
     return 0;
 }
 
+int RunIcon(const TAssetCommands& commands, uint64_t seed, TWorldStyle style,
+            const std::filesystem::path& out, const std::filesystem::path& from) {
+    if (out.empty() || std::filesystem::is_directory(out)) {
+        std::fprintf(stderr, "mirt-assets: icon needs --out FILE.png, the file to write\n");
+        return 2;
+    }
+    try {
+        WriteIcon(from.empty() ? GenerateWorld(seed, style) : ReadWorldFolder(from),
+                  commands.IconSize, out);
+    } catch (const EPlatformError& error) {
+        std::fprintf(stderr, "mirt-assets: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 void AddAssetCommands(CLI::App& app, TAssetCommands& commands) {
@@ -91,12 +107,22 @@ void AddAssetCommands(CLI::App& app, TAssetCommands& commands) {
         "export", "Writes the world in --from as PNGs into --out (ZMap.png, ColorMap.png,\n"
                   "Sky.png, Tree.png, U1.png, U2.png), to edit and import again;\n"
                   "import --height-range 0:255 keeps the heights as they are.");
+
+    commands.Icon = app.add_subcommand(
+        "icon", "Writes the program's icon, a square RGBA PNG, into the file --out names: a crop\n"
+                "of the landscape with the creature in front, on a rounded square, drawn from\n"
+                "the world in --from or the generated one (--seed, --style).");
+    commands.Icon->add_option("--size", commands.IconSize, "Pixels on a side, 16 to 1024")
+        ->check(CLI::Range(16, 1024))
+        ->capture_default_str();
 }
 
 int RunAssetCommand(TAssetCommands& commands, uint64_t seed, TWorldStyle style,
                     const std::filesystem::path& out, bool force,
                     const std::filesystem::path& from) {
     const bool importing = commands.Import->parsed(), exporting = commands.Export->parsed();
+    if (commands.Icon->parsed())
+        return RunIcon(commands, seed, style, out, from);
     if (!importing && !exporting)
         return -1;
     if (importing && !from.empty()) {

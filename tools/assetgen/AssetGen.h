@@ -77,6 +77,14 @@ void WriteWorld(const TWorldPictures& world, const std::filesystem::path& folder
 // Writes a PNG overview: colour map, shaded height map, sky and the three sprites.
 void WritePreview(const TWorldPictures& world, const std::filesystem::path& file);
 
+// The overview's low-angle view from where the player starts: 640 × 380 pixels, row 0 at the
+// top. An impression of the world, not the program's renderer.
+std::vector<TRgb> RenderLowView(const TWorldPictures& world);
+
+// Writes the program's icon, size × size RGBA: a crop of the low-angle view with the creature
+// in front, on a rounded square. Sizes from 16 to 1024.
+void WriteIcon(const TWorldPictures& world, int size, const std::filesystem::path& file);
+
 // The packing of a sprite pixel as the program converts it; 0 means transparent.
 inline uint16_t PackRgb565(TRgb c) {
     return static_cast<uint16_t>((c.R >> 3) << 11 | (c.G >> 2) << 5 | (c.B >> 3));
