@@ -308,6 +308,23 @@ TEST_F(ImportLimits, AWriteThatFailsHalfWayLeavesTheOldWorld) {
     EXPECT_NE(after.at("Summer/Sky.bmp"), before.at("Summer/Sky.bmp"));
 }
 
+// Sky.bmp cannot be replaced (it is immutable) once the files before it are in: every file
+// moved so far, and the blend cache, is put back.
+TEST_F(ImportLimits, AFailedSwapPutsBackEveryOldFile) {
+    const fs::path world = Folder / "world", sky = world / "Summer/Sky.bmp";
+    ASSERT_EQ(Assets("--seed 5 --out " + world.string()).Status, 0);
+    WriteText(world / "Summer/ColorMap.bmpnc", "the old colour map's cache");
+    if (std::system(("chattr +i " + sky.string() + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no immutable files here";
+    const std::map<std::string, std::string> before = Snapshot(world);
+    const TRun run = Assets("--seed 6 --force --out " + world.string());
+    std::system(("chattr -i " + sky.string()).c_str());
+    EXPECT_EQ(run.Status, 1) << run.Error;
+    EXPECT_EQ(run.Error.rfind("mirt-assets: " + sky.string() + ": cannot replace", 0), 0)
+        << run.Error;
+    EXPECT_TRUE(Snapshot(world) == before) << "the old world changed or a temporary file stayed";
+}
+
 // Export reads CursorCross.cur as the program does: a FIFO is not waited on, an endless device
 // and a sparse gigabyte are not read; the generated cursor stands in.
 TEST_F(ImportLimits, ExportReadsTheCursorFileAsTheProgramDoes) {
