@@ -2,6 +2,7 @@
 // on.
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
             mirt::WriteWorld(world, folder, force);
     } catch (const mirt::EPlatformError& error) {
         std::fprintf(stderr, "mirt-assets: %s\n", error.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "mirt-assets: not enough memory\n");
         return 1;
     }
     if (preview.empty())

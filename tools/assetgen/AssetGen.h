@@ -69,9 +69,14 @@ bool ParseWorldStyle(const std::string& name, TWorldStyle& style);
 
 TWorldPictures GenerateWorld(uint64_t seed, TWorldStyle style = TWorldStyle::Summer);
 
+// Raises EPlatformError naming the first world file that exists below folder.
+void RefuseExistingWorld(const std::filesystem::path& folder);
+
 // Writes every world file below folder (creating Summer/). Unless force is set it refuses,
-// writing nothing, when any of them exists. Removes Summer/ColorMap.bmpnc, the blend cache of
-// the colour map it replaces. Failures raise EPlatformError naming the file.
+// writing nothing, when any of them exists. The new world is written whole into a temporary
+// folder inside folder and moved into place only when every file is complete; a failure
+// leaves the old world as it was and no temporary file behind. Removes Summer/ColorMap.bmpnc,
+// the blend cache of the colour map it replaces. Failures raise EPlatformError naming the file.
 void WriteWorld(const TWorldPictures& world, const std::filesystem::path& folder, bool force);
 
 // Writes a PNG overview: colour map, shaded height map, sky and the three sprites.
