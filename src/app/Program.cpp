@@ -25,6 +25,7 @@
 #include "platform/Errors.h"
 #include "platform/OutputFile.h"
 #include "platform/PngFile.h"
+#include "render/Interpolation.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
 
@@ -50,6 +51,7 @@ struct TOptions {
     std::string Scale;
     TWindowedOptions Window;
     std::string World;
+    double Phase = 1.0;
 };
 
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
@@ -84,6 +86,14 @@ int WriteOutputs(const TOptions& options, const TForm1& form) {
     return 0;
 }
 
+// The frame a fraction `phase` of the way from the view before the last tick to the one after it.
+void RenderPhaseFrame(const TViewSnapshot& before, double phase) {
+    static TViewSnapshot after, shown;
+    TakeViewSnapshot(after);
+    BlendViews(before, after, phase, shown);
+    RenderView(shown);
+}
+
 int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecorder* recorder) {
     THeadlessHost host;
     TForm1 form(host);
@@ -94,11 +104,16 @@ int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecord
             recorder->Discard();
         return 1;
     }
-    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame);
+    static TViewSnapshot beforeLast;
+    const bool phased = options.Phase < 1.0;
+    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame,
+                                              phased ? &beforeLast : nullptr);
     if (recorder && !recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", recorder->Error().c_str());
         return 1;
     }
+    if (phased && ticks > 0)
+        RenderPhaseFrame(beforeLast, options.Phase);
     return WriteOutputs(options, form);
 }
 
@@ -158,6 +173,20 @@ int RunProgram(int argc, char** argv) {
                        "size; auto takes the largest N whose window fits the screen");
     app.add_flag("--fullscreen", options.Window.Fullscreen,
                  "Window: start fullscreen, the frame at the largest whole scale, centred");
+    app.add_flag("--smooth", options.Window.Smooth,
+                 "Window: draw frames between the ticks, as often as the display refreshes, each\n"
+                 "showing the world blended between the last two ticks (the picture lags the game\n"
+                 "by one tick; the game itself is unchanged); F10 toggles it");
+    app.add_option("--fps", options.Window.Fps,
+                   "Window: the most frames a second --smooth draws, 10 to 1000 (default: twice\n"
+                   "the display's rate with vsync, 60 without)")
+        ->transform(DecimalNumber(10, 1000));
+    app.add_option(
+           "--phase", options.Phase,
+           "Headless: the --screenshot shows the moment F (0 to 1) of the way from tick N-1\n"
+           "to tick N of a --ticks N run, as --smooth would (the state is still tick N's)")
+        ->transform(DecimalFraction())
+        ->capture_default_str();
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
                    "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here)");
     app.add_flag("--bench", options.Bench,
@@ -225,6 +254,15 @@ int RunProgram(int argc, char** argv) {
         scale->count() > 0 || options.Window.Fullscreen || !options.Window.ScreenshotDir.empty();
     if (windowOnly && (options.Headless || options.Bench)) {
         std::fprintf(stderr, "mirt: --scale, --fullscreen and --screenshot-dir need the window\n");
+        return 2;
+    }
+    const bool smoothOptions = options.Window.Smooth || app.count("--fps") > 0;
+    if (smoothOptions && (options.Headless || options.Bench)) {
+        std::fprintf(stderr, "mirt: --smooth and --fps need the window (headless: --phase)\n");
+        return 2;
+    }
+    if (app.count("--phase") > 0 && !options.Headless) {
+        std::fprintf(stderr, "mirt: --phase needs --headless (in a window: --smooth)\n");
         return 2;
     }
     if (!options.World.empty() && !UseWorldFolder(options.World))
