@@ -20,6 +20,8 @@ void TFrameStats::Add(double nowMs, double lagMs, float x, float y, float headin
         IntervalSquares += interval * interval;
         IntervalMin = std::min(IntervalMin, interval);
         IntervalMax = std::max(IntervalMax, interval);
+        const double bin = std::clamp(interval * 4, 0.0, IntervalBins - 1.0);
+        ++IntervalCounts[static_cast<int>(bin)];
         const double step =
             std::hypot(static_cast<double>(x) - LastX, static_cast<double>(y) - LastY);
         const double turn = std::fabs(static_cast<double>(heading) - LastHeading);
@@ -36,18 +38,31 @@ void TFrameStats::Add(double nowMs, double lagMs, float x, float y, float headin
     LastHeading = heading;
 }
 
+double TFrameStats::IntervalAt(double q) const {
+    const double wanted = q * static_cast<double>(std::max<int64_t>(Frames - 1, 1));
+    int64_t seen = 0;
+    for (int i = 0; i < IntervalBins; ++i) {
+        seen += IntervalCounts[i];
+        if (static_cast<double>(seen) >= wanted)
+            return (i + 0.5) / 4;
+    }
+    return IntervalBins / 4.0;
+}
+
 void TFrameStats::Print() const {
     const double n = static_cast<double>(std::max<int64_t>(Frames - 1, 1));
     const auto deviation = [n](double sum, double squares) {
         return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
     };
-    std::fprintf(stderr,
-                 "mirt: frames %lld, interval mean %.2f sd %.2f min %.2f max %.2f ms, lag mean "
-                 "%.1f ms, camera step mean %.6f sd %.6f, turn mean %.5f sd %.5f\n",
-                 static_cast<long long>(Frames), IntervalSum / n,
-                 deviation(IntervalSum, IntervalSquares), Frames > 1 ? IntervalMin : 0.0,
-                 IntervalMax, Frames > 0 ? LagSum / static_cast<double>(Frames) : 0.0, StepSum / n,
-                 deviation(StepSum, StepSquares), TurnSum / n, deviation(TurnSum, TurnSquares));
+    std::fprintf(
+        stderr,
+        "mirt: frames %lld, interval mean %.2f sd %.2f min %.2f max %.2f ms, p10 %.2f median "
+        "%.2f p90 %.2f ms, lag mean %.1f ms, camera step mean %.6f sd %.6f, turn mean "
+        "%.5f sd %.5f\n",
+        static_cast<long long>(Frames), IntervalSum / n, deviation(IntervalSum, IntervalSquares),
+        Frames > 1 ? IntervalMin : 0.0, IntervalMax, IntervalAt(0.1), IntervalAt(0.5),
+        IntervalAt(0.9), Frames > 0 ? LagSum / static_cast<double>(Frames) : 0.0, StepSum / n,
+        deviation(StepSum, StepSquares), TurnSum / n, deviation(TurnSum, TurnSquares));
 }
 
 void TSmoothPresenter::Start(bool ticked, double nowMs) {

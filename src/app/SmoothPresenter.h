@@ -25,10 +25,18 @@ struct TFrameStats {
     // The camera's step in map units and its heading's in radians from the previous frame.
     double StepSum = 0, StepSquares = 0, TurnSum = 0, TurnSquares = 0;
     float LastX = 0, LastY = 0, LastHeading = 0;
+    // Intervals by quarter milliseconds, the last bin taking all from IntervalBins / 4 ms on:
+    // their median and 10th and 90th percentiles, which a few stalls of a busy machine leave
+    // alone.
+    static constexpr int IntervalBins = 1000;
+    int32_t IntervalCounts[IntervalBins] = {};
+
+    // The interval in ms below which a fraction q of them lie, to a quarter millisecond.
+    double IntervalAt(double q) const;
 
     void Add(double nowMs, double lagMs, float x, float y, float heading);
-    // One line: frames, interval mean / standard deviation / min / max, mean lag, and the
-    // camera's mean step and turn with their standard deviations.
+    // One line: frames, interval mean / standard deviation / min / max and percentiles, mean
+    // lag, and the camera's mean step and turn with their standard deviations.
     void Print() const;
 };
 

@@ -189,8 +189,12 @@ int RunWindowed(const TWindowedRun& run) {
         }
         if (form.Timer1.Enabled && TSdlWindow::Ticks() >= nextTick) {
             if (smoothOn) {
+                // Dated when it was due, not when it ran: the timer's own jitter stays off
+                // the screen.
+                const double dueAt =
+                    PreciseMs() - static_cast<double>(TSdlWindow::Ticks() - nextTick);
                 form.TickWithoutFrame(); // the same world; the frames come from the presenter
-                smooth.TickDone(PreciseMs(), form.Timer1.Interval);
+                smooth.TickDone(dueAt, form.Timer1.Interval);
             } else {
                 form.Timer1Timer();
             }
