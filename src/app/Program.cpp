@@ -174,9 +174,9 @@ int RunProgram(int argc, char** argv) {
     app.add_flag("--fullscreen", options.Window.Fullscreen,
                  "Window: start fullscreen, the frame at the largest whole scale, centred");
     app.add_flag("--smooth", options.Window.Smooth,
-                 "Window: draw frames between the ticks, as often as the display refreshes, each\n"
-                 "showing the world blended between the last two ticks (the picture lags the game\n"
-                 "by one tick; the game itself is unchanged); F10 toggles it");
+                 "Window: frames between the ticks, as often as the display refreshes, each the\n"
+                 "world blended between the last two ticks (the picture lags the game by one\n"
+                 "tick; the game itself is unchanged); F10 toggles it");
     app.add_option("--fps", options.Window.Fps,
                    "Window: the most frames a second --smooth draws, 10 to 1000 (default: twice\n"
                    "the display's rate with vsync, 60 without)")
@@ -206,11 +206,11 @@ int RunProgram(int argc, char** argv) {
                  "Leave the terrain threads to the system to place; by default each is pinned\n"
                  "to a core of its own where there are enough, so that a woken one need not wait\n"
                  "behind the thread that woke it");
-    app.footer(
-        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-        "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
-        "fullscreen, F12 saves a screenshot. A gamepad: left stick or d-pad drive, the\n"
-        "right stick moves the pointer, A clicks, X, Y, B set the field of view, Back quits.");
+    app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
+               "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
+               "fullscreen, F12 saves a screenshot, F10 toggles --smooth. A gamepad: left stick\n"
+               "or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set the\n"
+               "field of view, Back quits.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

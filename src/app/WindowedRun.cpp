@@ -216,7 +216,7 @@ int RunWindowed(const TWindowedRun& run) {
     }
     if (smoothOn)
         smooth.MakeExactFrame(); // --screenshot writes the last tick's frame, as without it
-    if (std::getenv("MIRT_FRAME_STATS"))
+    if (std::getenv("MIRT_FRAME_STATS") && smooth.Stats().Frames > 0)
         smooth.Stats().Print();
     int status = 0;
     if (run.Recorder && !run.Recorder->Finish(ticks)) {
