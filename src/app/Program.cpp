@@ -181,10 +181,9 @@ int RunProgram(int argc, char** argv) {
                    "Window: the most frames a second --smooth draws, 10 to 1000 (default: twice\n"
                    "the display's rate with vsync, 60 without)")
         ->transform(DecimalNumber(10, 1000));
-    app.add_option(
-           "--phase", options.Phase,
-           "Headless: the --screenshot shows the moment F (0 to 1) of the way from tick N-1\n"
-           "to tick N of a --ticks N run, as --smooth would (the state is still tick N's)")
+    app.add_option("--phase", options.Phase,
+                   "Headless: the --screenshot shows the moment F (0 to 1) of the way from tick\n"
+                   "N-1 to tick N of a --ticks N run, as --smooth would (the state is tick N's)")
         ->transform(DecimalFraction())
         ->capture_default_str();
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
