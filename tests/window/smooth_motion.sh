@@ -23,9 +23,17 @@ for mode in plain smooth; do
       *[0-9]" ms per frame, "[0-9]*" fps") ;;
       *) fail "the smooth title shows no frame rate: '$(window_name)'" ;;
     esac
+    title_is() { # PATTERN: waits until the title matches it
+      for _ in $(seq 1 50); do
+        [[ "$(window_name)" == $1 ]] && return 0
+        sleep 0.05
+      done
+      fail "the title '$(window_name)' never matched '$1' after F10"
+    }
     xdotool key --window "$MIRT_WINDOW" F10
-    sleep 0.3
+    title_is "*[0-9] ms per frame"
     xdotool key --window "$MIRT_WINDOW" F10
+    title_is "*[0-9] fps"
   fi
   for _ in $(seq 1 100); do
     kill -0 "$MIRT_PID" 2>/dev/null || break
