@@ -89,8 +89,13 @@ void TSdlWindow::SetFullscreen(bool on) {
 }
 
 bool TSdlWindow::PresentsWithVsync() const {
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas at its own next paint; presenting never waits for it.
+    return false;
+#else
     SDL_RendererInfo info;
     return SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+#endif
 }
 
 int TSdlWindow::RefreshRate() const {
