@@ -19,6 +19,7 @@
 #include "game/WorldSetup.h"
 #include "platform/Bitmap.h"
 #include "render/Frame.h"
+#include "render/Interpolation.h"
 #include "render/TerrainWorkers.h"
 #include "world/BlendCacheFile.h"
 #include "world/World.h"
@@ -116,6 +117,42 @@ bool FlyBenchFlight(TFlightConfig& config) {
     return true;
 }
 
+// Smooth motion's own work for one frame, without the terrain and sprites it then draws: the
+// blend of the two views, lending it to the render inputs, the projection scale, and putting
+// the world back. Over the views after each tick of the flight, three frames a tick.
+double TimeInterpolation() {
+    THeadlessHost host;
+    TForm1 form(host);
+    ResetWorld();
+    form.FormCreate();
+    if (form.SetupFailed)
+        return 0;
+    form.FormActivate();
+    const std::vector<TScriptedKey> keys = ParseKeyScript(FlightScript);
+    static TViewSnapshot earlier, last, shown;
+    TakeViewSnapshot(last);
+    TStage stage{"interpolation", {}};
+    stage.Samples.reserve(3 * FlightTicks);
+    for (int tick = 0; tick < FlightTicks; ++tick) {
+        ApplyScriptedKeys(form, keys, tick);
+        form.TickWithoutFrame();
+        earlier = last;
+        TakeViewSnapshot(last);
+        for (const double t : {0.25, 0.5, 0.75}) {
+            const TClock::time_point start = TClock::now();
+            BlendViews(earlier, last, t, shown);
+            LendView(shown);
+            ComputeProjectionScale();
+            RestoreWorldView();
+            stage.Samples.push_back(MicrosecondsSince(start));
+        }
+    }
+    std::printf("Smooth motion, %d in-between frames, microseconds per frame before drawing:\n",
+                3 * FlightTicks);
+    stage.Print();
+    return stage.At(0.5);
+}
+
 } // namespace
 
 int RunBench(int GapMilliseconds) {
@@ -149,8 +186,10 @@ int RunBench(int GapMilliseconds) {
         if (!FlyBenchFlight(config))
             return 1;
     UseTerrainThreads(threads);
+    const double interpolation = TimeInterpolation();
     for (const TFlightConfig& config : configs)
         std::printf("frame %s: median %.1f us\n", config.Name.c_str(), config.FrameMedian);
+    std::printf("interpolation: median %.2f us\n", interpolation);
     return 0;
 }
 

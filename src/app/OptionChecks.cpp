@@ -38,6 +38,24 @@ CLI::Validator DecimalTicks() {
     return DecimalNumber(0, 1000000000);
 }
 
+CLI::Validator DecimalFraction() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const size_t point = text.find('.');
+            const std::string whole = text.substr(0, point);
+            const std::string part = point == std::string::npos ? "" : text.substr(point + 1);
+            const auto digits = [](const std::string& s) {
+                return s.find_first_not_of("0123456789") == std::string::npos;
+            };
+            const bool number = digits(whole) && digits(part) && (!whole.empty() || !part.empty());
+            const bool atMostOne = number && (whole.find_first_not_of('0') == std::string::npos ||
+                                              (whole.substr(whole.find_first_not_of('0')) == "1" &&
+                                               part.find_first_not_of('0') == std::string::npos));
+            return atMostOne ? std::string() : std::string("expected a number from 0 to 1");
+        },
+        "F");
+}
+
 CLI::Validator FileName() {
     return CLI::Validator(
         [](std::string& text) {

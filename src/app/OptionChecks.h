@@ -15,6 +15,10 @@ CLI::Validator DecimalNumber(int64_t min, int64_t max);
 // A tick count: DecimalNumber(0, 1000000000).
 CLI::Validator DecimalTicks();
 
+// A fraction from 0 to 1 in decimal digits with an optional point ("0", "0.25", "1", ".5");
+// CLI11 alone would take "1e-1", "inf" or "nan".
+CLI::Validator DecimalFraction();
+
 // A file name that is not empty: an empty one would silently write nothing.
 CLI::Validator FileName();
 

@@ -27,6 +27,7 @@
 #include "platform/Errors.h"
 #include "platform/OutputFile.h"
 #include "platform/PngFile.h"
+#include "render/Interpolation.h"
 #include "render/TerrainWorkers.h"
 #include "world/BlendCacheFile.h"
 #include "world/World.h"
@@ -55,6 +56,7 @@ struct TOptions {
     std::string World;
     bool ListWorlds = false;
     bool Pictures = false;
+    double Phase = 1.0;
 };
 
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
@@ -89,6 +91,14 @@ int WriteOutputs(const TOptions& options, const TForm1& form) {
     return 0;
 }
 
+// The frame a fraction `phase` of the way from the view before the last tick to the one after it.
+void RenderPhaseFrame(const TViewSnapshot& before, double phase) {
+    static TViewSnapshot after, shown;
+    TakeViewSnapshot(after);
+    BlendViews(before, after, phase, shown);
+    RenderView(shown);
+}
+
 int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecorder* recorder) {
     THeadlessHost host;
     TForm1 form(host);
@@ -99,11 +109,16 @@ int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecord
             recorder->Discard();
         return 1;
     }
-    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame);
+    static TViewSnapshot beforeLast;
+    const bool phased = options.Phase < 1.0;
+    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame,
+                                              phased ? &beforeLast : nullptr);
     if (recorder && !recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", recorder->Error().c_str());
         return 1;
     }
+    if (phased && ticks > 0)
+        RenderPhaseFrame(beforeLast, options.Phase);
     return WriteOutputs(options, form);
 }
 
@@ -170,6 +185,19 @@ int RunProgram(int argc, char** argv) {
                        "size; auto takes the largest N whose window fits the screen");
     app.add_flag("--fullscreen", options.Window.Fullscreen,
                  "Window: start fullscreen, the frame at the largest whole scale, centred");
+    app.add_flag("--smooth", options.Window.Smooth,
+                 "Window: frames between the ticks, as often as the display refreshes, each the\n"
+                 "world blended between the last two ticks (the picture lags the game by one\n"
+                 "tick; the game itself is unchanged); F10 toggles it");
+    app.add_option("--fps", options.Window.Fps,
+                   "Window: the most frames a second --smooth draws, 10 to 1000 (default: twice\n"
+                   "the display's rate with vsync, 60 without)")
+        ->transform(DecimalNumber(10, 1000));
+    app.add_option("--phase", options.Phase,
+                   "Headless: the --screenshot shows the moment F (0 to 1) of the way from tick\n"
+                   "N-1 to tick N of a --ticks N run, as --smooth would (the state is tick N's)")
+        ->transform(DecimalFraction())
+        ->capture_default_str();
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
                    "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here,\n"
                    "or the pictures folder with --pictures or where here cannot be written)");
@@ -194,11 +222,11 @@ int RunProgram(int argc, char** argv) {
                  "Leave the terrain threads to the system to place; by default each is pinned\n"
                  "to a core of its own where there are enough, so that a woken one need not wait\n"
                  "behind the thread that woke it");
-    app.footer(
-        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-        "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
-        "fullscreen, F12 saves a screenshot. A gamepad: left stick or d-pad drive, the\n"
-        "right stick moves the pointer, A clicks, X, Y, B set the field of view, Back quits.");
+    app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
+               "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
+               "fullscreen, F12 saves a screenshot, F10 toggles --smooth. A gamepad: left stick\n"
+               "or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set the\n"
+               "field of view, Back quits.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -243,6 +271,15 @@ int RunProgram(int argc, char** argv) {
     if (windowOnly && (options.Headless || options.Bench)) {
         std::fprintf(stderr, "mirt: --scale, --fullscreen, --screenshot-dir and --pictures need "
                              "the window\n");
+        return 2;
+    }
+    const bool smoothOptions = options.Window.Smooth || app.count("--fps") > 0;
+    if (smoothOptions && (options.Headless || options.Bench)) {
+        std::fprintf(stderr, "mirt: --smooth and --fps need the window (headless: --phase)\n");
+        return 2;
+    }
+    if (app.count("--phase") > 0 && !options.Headless) {
+        std::fprintf(stderr, "mirt: --phase needs --headless (in a window: --smooth)\n");
         return 2;
     }
     const TInstallation installation = FindInstallation();

@@ -3,11 +3,12 @@
 
 #include "app/Form1.h"
 #include "app/RunProgress.h"
+#include "render/Interpolation.h"
 
 namespace mirt {
 
 int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecorder* recorder,
-                            bool everyFrame) {
+                            bool everyFrame, TViewSnapshot* beforeTick) {
     // Set after a tick whose frame was not drawn. Drawing it later gives the same picture and
     // depth codes as long as the world has not changed since, and between ticks only a click
     // changes what a frame shows; key and focus events touch nothing the renderer reads.
@@ -29,6 +30,8 @@ int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecor
         }
         if (form.Closed || tick >= schedule.EndTick || !form.Timer1.Enabled)
             break;
+        if (beforeTick)
+            TakeViewSnapshot(*beforeTick);
         if (everyFrame) {
             form.Timer1Timer();
         } else {

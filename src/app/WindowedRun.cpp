@@ -1,7 +1,11 @@
 // Message loop: events one at a time on this thread, and the form's timer between them.
 #include "app/WindowedRun.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <stdexcept>
 
@@ -9,6 +13,7 @@
 #include "app/GameEvents.h"
 #include "app/Recorder.h"
 #include "app/ScreenshotKey.h"
+#include "app/SmoothPresenter.h"
 #include "platform/Errors.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
@@ -45,7 +50,8 @@ bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
     case TWindowEvent::TKind::Deactivate:
         out.Kind = TEventKind::Deactivate;
         return true;
-    case TWindowEvent::TKind::Screenshot: // the window's own key: the game never sees it
+    case TWindowEvent::TKind::Screenshot: // the window's own keys: the game never sees them
+    case TWindowEvent::TKind::ToggleSmooth:
     case TWindowEvent::TKind::None:
         break;
     }
@@ -72,7 +78,21 @@ void SaveScreenshotKey(const TSdlWindow& window, const std::string& folder) {
     }
 }
 
+// Milliseconds on a clock finer than the window's, for the fraction of a tick a frame shows.
+double PreciseMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
+
+int SmoothFrameCap(int fps, bool vsync, int refreshRate) {
+    if (fps > 0)
+        return fps;
+    if (vsync)
+        return refreshRate > 0 ? 2 * refreshRate : 1000;
+    return 60;
+}
 
 void DispatchWindowEvent(TForm1& form, const TWindowEvent& event) {
     TGameEvent gameEvent;
@@ -101,14 +121,26 @@ int RunWindowed(const TWindowedRun& run) {
     form.FormCreate();
     window.Show();
 
+    TSmoothPresenter smooth(window, form);
+    bool smoothOn = run.Window.Smooth;
+    const double framePeriod =
+        1000.0 / SmoothFrameCap(run.Window.Fps, window.PresentsWithVsync(), window.RefreshRate());
+    double nextFrame = 0;
+    if (smoothOn)
+        smooth.Start(false, PreciseMs());
+
     // Ticks run so far: the date of every event the form receives.
     int32_t ticks = 0;
     size_t nextScheduled = 0;
     const auto playScheduled = [&] {
         const TEventSchedule& schedule = *run.Schedule;
         while (nextScheduled < schedule.Events.size() &&
-               schedule.Events[nextScheduled].Tick <= ticks && !form.Closed)
-            DispatchGameEvent(form, schedule.Events[nextScheduled++], run.Recorder);
+               schedule.Events[nextScheduled].Tick <= ticks && !form.Closed) {
+            const TGameEvent& event = schedule.Events[nextScheduled++];
+            if (smoothOn && event.Kind == TEventKind::Click)
+                smooth.MakeExactFrame();
+            DispatchGameEvent(form, event, run.Recorder);
+        }
         if (ticks >= schedule.EndTick)
             form.Closed = true;
     };
@@ -129,17 +161,43 @@ int RunWindowed(const TWindowedRun& run) {
             const uint64_t now = TSdlWindow::Ticks();
             timeout = now >= nextTick ? 0 : static_cast<int>(nextTick - now);
         }
+        if (smoothOn && smooth.WantsFrame()) {
+            const double wait = std::ceil(nextFrame - PreciseMs());
+            const int untilFrame = wait > 0 ? static_cast<int>(wait) : 0;
+            timeout = timeout < 0 ? untilFrame : std::min(timeout, untilFrame);
+        }
         TWindowEvent event;
         if (window.WaitEvent(event, timeout)) {
             if (event.Kind == TWindowEvent::TKind::Screenshot)
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
+            if (event.Kind == TWindowEvent::TKind::ToggleSmooth) {
+                smoothOn = !smoothOn;
+                if (smoothOn)
+                    smooth.Start(ticks > 0, PreciseMs());
+                else
+                    smooth.MakeExactFrame();
+            }
+            // Picking reads the last tick's exact frame, and a new focus starts from a tick.
+            if (smoothOn && event.Kind == TWindowEvent::TKind::MouseDown)
+                smooth.MakeExactFrame();
+            if (smoothOn && event.Kind == TWindowEvent::TKind::Activate)
+                smooth.Snap();
             TGameEvent gameEvent;
             if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent))
                 DispatchGameEvent(form, gameEvent, run.Recorder);
             continue;
         }
         if (form.Timer1.Enabled && TSdlWindow::Ticks() >= nextTick) {
-            form.Timer1Timer();
+            if (smoothOn) {
+                // Dated when it was due, not when it ran: the timer's own jitter stays off
+                // the screen.
+                const double dueAt =
+                    PreciseMs() - static_cast<double>(TSdlWindow::Ticks() - nextTick);
+                form.TickWithoutFrame(); // the same world; the frames come from the presenter
+                smooth.TickDone(dueAt, form.Timer1.Interval);
+            } else {
+                form.Timer1Timer();
+            }
             ++ticks;
             if (run.Schedule)
                 playScheduled();
@@ -148,7 +206,18 @@ int RunWindowed(const TWindowedRun& run) {
             if (nextTick < now)
                 nextTick = now;
         }
+        if (smoothOn && smooth.WantsFrame() && PreciseMs() >= nextFrame) {
+            const double now = PreciseMs();
+            smooth.DrawFrame(now);
+            // Late by less than a period keeps the pace; later than that (after a pause) starts
+            // it again from this frame.
+            nextFrame = nextFrame + framePeriod < now ? now + framePeriod : nextFrame + framePeriod;
+        }
     }
+    if (smoothOn)
+        smooth.MakeExactFrame(); // --screenshot writes the last tick's frame, as without it
+    if (std::getenv("MIRT_FRAME_STATS") && smooth.Stats().Frames > 0)
+        smooth.Stats().Print();
     int status = 0;
     if (run.Recorder && !run.Recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", run.Recorder->Error().c_str());

@@ -16,7 +16,14 @@ struct TWindowedOptions {
     int Scale = 0; // 0: as designed; 1 to 8; ScaleAuto (-1): the largest that fits the display
     bool Fullscreen = false;
     std::string ScreenshotDir; // where F12 saves; empty: the current folder
+    bool Smooth = false;       // frames between the ticks (F10 toggles it)
+    int Fps = 0;               // their cap, 10 to 1000; 0: the default (SmoothFrameCap)
 };
+
+// Frames per second that smooth motion draws at most: `fps` when given, else twice the
+// display's refresh rate with vsync (presenting then sets the pace, the cap only keeps a vsync
+// that does not wait from spinning) or 1000 when the rate is unknown, else 60.
+int SmoothFrameCap(int fps, bool vsync, int refreshRate);
 
 struct TWindowedRun {
     TWindowedOptions Window;

@@ -15,6 +15,7 @@ namespace mirt {
 
 namespace {
 
+constexpr uint16_t VkF10 = 121;
 constexpr int FrameTextureWidth = 640;
 constexpr int FrameTextureHeight = 380;
 // The face colour of a button panel, which the client area shows around the frame.
@@ -87,6 +88,22 @@ void TSdlWindow::SetFullscreen(bool on) {
     Repaint();
 }
 
+bool TSdlWindow::PresentsWithVsync() const {
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas at its own next paint; presenting never waits for it.
+    return false;
+#else
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(Renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+#endif
+}
+
+int TSdlWindow::RefreshRate() const {
+    SDL_DisplayMode mode;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(Window));
+    return SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+}
+
 uint32_t TSdlWindow::WindowId() const {
     return SDL_GetWindowID(Window);
 }
@@ -142,6 +159,11 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
         if (event.Key == 0)
             return false;
         // The window's own keys stop here: neither KeyState nor the game sees them.
+        if (event.Key == VkF10) {
+            event.Kind = down && !e.key.repeat ? TWindowEvent::TKind::ToggleSmooth
+                                               : TWindowEvent::TKind::None;
+            return event.Kind != TWindowEvent::TKind::None;
+        }
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         const TWindowKey own = WindowKeyOf(event.Key, down ? alt : EnterTaken);
         if (own == TWindowKey::None)

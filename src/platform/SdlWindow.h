@@ -17,7 +17,17 @@ union SDL_Event;
 namespace mirt {
 
 struct TWindowEvent {
-    enum class TKind { None, Close, KeyDown, KeyUp, MouseDown, Activate, Deactivate, Screenshot };
+    enum class TKind {
+        None,
+        Close,
+        KeyDown,
+        KeyUp,
+        MouseDown,
+        Activate,
+        Deactivate,
+        Screenshot,
+        ToggleSmooth, // F10, the window's own key like F11 and F12
+    };
     TKind Kind = TKind::None;
     uint16_t Key = 0; // virtual-key code, for KeyDown and KeyUp
     // For MouseDown: the frame pixel under the pointer, already taken back through the
@@ -53,6 +63,10 @@ public:
     // SDL's id of the window, for tests that move the pointer or send events to it.
     uint32_t WindowId() const;
     void SetFullscreen(bool on);
+    // Whether presenting waits for the display's refresh, and the display's refresh rate in
+    // Hz (0 when unknown).
+    bool PresentsWithVsync() const;
+    int RefreshRate() const;
 
     // Waits up to timeoutMs (negative: for ever) for the next event the form handles.
     // Returns false on timeout. Repaints, fullscreen toggling, the pad's pointer and other

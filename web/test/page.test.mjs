@@ -45,13 +45,17 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-async function openPage(query = '', viewport = Viewport) {
+const captionText = (page) => page.evaluate(() => document.getElementById('caption').textContent);
+const waitForCaption = (page, pattern) => page.waitForFunction(
+  (source) => new RegExp(source).test(document.getElementById('caption').textContent), Wait, pattern.source);
+
+async function openPage(query = '', viewport = Viewport, caption = /^\d+ ms per frame$/) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(address + query, { waitUntil: 'load' });
-  await page.waitForFunction(() => /^\d+ ms per frame$/.test(document.getElementById('caption').textContent), Wait);
+  await waitForCaption(page, caption);
   assert.deepEqual(errors, []);
   return page;
 }
@@ -141,6 +145,24 @@ test('the world runs, stands still without keys, and the Up key drives', async (
   await page.keyboard.up('ArrowUp');
   await ticks(page);
   assert.ok(differingPixels(await framePicture(page), before) > 1000, 'the picture hardly changed');
+  await page.close();
+});
+
+// Smooth motion on the page: more frames than ticks while driving, the rate in the caption,
+// and F10 turns it off and on again as in the window.
+test('?smooth draws frames between the ticks; F10 toggles it', async (t) => {
+  const Smooth = /^\d+ ms per frame, \d+ fps$/;
+  const page = await openPage('?smooth', Viewport, Smooth);
+  await page.keyboard.down('ArrowUp');
+  await ticks(page, 50);
+  const rate = Number((await captionText(page)).match(/(\d+) fps$/)[1]);
+  await page.keyboard.up('ArrowUp');
+  assert.ok(rate > 30, `only ${rate} frames a second at 20 ticks a second`);
+  t.diagnostic(`${rate} frames a second while driving`);
+  await page.keyboard.press('F10');
+  await waitForCaption(page, /^\d+ ms per frame$/);
+  await page.keyboard.press('F10');
+  await waitForCaption(page, Smooth);
   await page.close();
 });
 

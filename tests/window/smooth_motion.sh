@@ -1,0 +1,111 @@
+# --smooth in a real window: the same scripted game with and without it writes the same record,
+# state and closing screenshot; driving for two seconds at --fps 60 presents well over 100
+# evenly spaced frames and the title shows the rate; a click on a creature during smooth play
+# removes it, as a headless replay of the game's record agrees.
+MIRT=$1
+. "$(dirname "$0")/common.bash"
+ensure_display "$@"
+[ -f "$(dirname "$MIRT")/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
+T=$TMPDIR_TEST
+strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
+
+# The same scripted game (turning, driving, a field of view, two clicks that remove creatures)
+# plays at the timer's pace; F10 in the middle of the smooth one turns it off and on again.
+script=(--keys "Right@0-45,Up@45-60,3@50" --click 9:275:197 --click 10:383:192 --ticks 60)
+for mode in plain smooth; do
+  extra=()
+  [ "$mode" = smooth ] && extra=(--smooth --fps 60)
+  start_mirt "${script[@]}" "${extra[@]}" --record "$T/$mode.txt" --state "$T/$mode.json" \
+    --screenshot "$T/$mode.png"
+  if [ "$mode" = smooth ]; then
+    sleep 1
+    case "$(window_name)" in
+      *[0-9]" ms per frame, "[0-9]*" fps") ;;
+      *) fail "the smooth title shows no frame rate: '$(window_name)'" ;;
+    esac
+    title_is() { # PATTERN: waits until the title matches it
+      for _ in $(seq 1 50); do
+        [[ "$(window_name)" == $1 ]] && return 0
+        sleep 0.05
+      done
+      fail "the title '$(window_name)' never matched '$1' after F10"
+    }
+    xdotool key --window "$MIRT_WINDOW" F10
+    title_is "*[0-9] ms per frame"
+    xdotool key --window "$MIRT_WINDOW" F10
+    title_is "*[0-9] fps"
+  fi
+  for _ in $(seq 1 100); do
+    kill -0 "$MIRT_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  expect_exit 0
+done
+cmp -s "$T/plain.txt" "$T/smooth.txt" || fail "the records differ: $(diff "$T/plain.txt" "$T/smooth.txt" | head -4)"
+diff <(strip_caption "$T/plain.json") <(strip_caption "$T/smooth.json") >/dev/null ||
+  fail "the states differ with --smooth"
+cmp -s "$T/plain.png" "$T/smooth.png" || fail "the closing screenshots differ with --smooth"
+(cd "$(dirname "$MIRT")" && "$MIRT" --headless --keys "Right@0-45,Up@45-60,3@50" --ticks 60 \
+  --state "$T/unclicked.json") || fail "the headless run failed"
+count() { grep -o '"Button1Caption":"[0-9]*"' "$1"; }
+[ "$(count "$T/smooth.json")" != "$(count "$T/unclicked.json")" ] ||
+  fail "the clicks removed no creature: $(count "$T/smooth.json")"
+
+# Two seconds of driving: the presented frames, their spacing and the camera's steps.
+MIRT_FRAME_STATS=1 start_mirt --smooth --fps 60 --keys Up@0-40 --ticks 40
+for _ in $(seq 1 100); do
+  kill -0 "$MIRT_PID" 2>/dev/null || break
+  sleep 0.1
+done
+expect_exit 0
+report=$(grep '^mirt: frames ' "$T/mirt.err") || fail "no frame report: $(cat "$T/mirt.err")"
+echo "$report"
+read -r frames median spread <<<"$(echo "$report" |
+  sed -E 's/.*frames ([0-9]+),.* p10 ([0-9.]+) median ([0-9.]+) p90 ([0-9.]+) ms.*/\1 \3 \4 \2/' |
+  awk '{print $1, $2, $3 - $4}')"
+[ "$frames" -ge 100 ] || fail "only $frames frames in two seconds at --fps 60"
+# 60 a second is 16.7 ms apart; most frames keep to a few ms of it even on a busy machine.
+awk -v m="$median" -v s="$spread" 'BEGIN { exit !(m >= 14 && m <= 20 && s <= 8) }' ||
+  fail "uneven frames at --fps 60: median $median ms, 10th to 90th percentile $spread ms"
+
+# A click on a creature during smooth play. Idle, the world after t ticks is the same however
+# the ticks were timed; from about tick 230 on a creature stands in the frame. The focus goes
+# away for a moment, a headless replay of the record so far says where the creatures are, and
+# back in play clicks around the nearest one land within a tick or two of that.
+REC=$T/game.txt
+start_mirt --smooth --record "$REC" --state "$T/game.json"
+GAME_PID=$MIRT_PID
+GAME_WINDOW=$MIRT_WINDOW
+xlogo -geometry 100x100+800+600 2>/dev/null &
+XLOGO_PID=$!
+trap 'kill "$XLOGO_PID" 2>/dev/null; rm -rf "$TMPDIR_TEST"' EXIT
+XLOGO_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --class xlogo | head -n 1)
+[ -n "$XLOGO_WINDOW" ] || fail "no second window to take the focus"
+xdotool windowfocus --sync "$GAME_WINDOW"
+sleep 12
+xdotool windowfocus --sync "$XLOGO_WINDOW"
+sleep 0.5
+(cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$T/still.json" 2>/dev/null) ||
+  fail "headless replay of the record so far failed"
+target=$(grep -o '{"Slot":[0-9]*,"Active":1,[^{}]*"Image":"UnitImage[1-4]"}' "$T/still.json" |
+  sed -E 's/.*"ScreenX":(-?[0-9]+),"ScreenY":(-?[0-9]+),"ScreenSize":([0-9]+).*/\1 \2 \3/' |
+  awk '$3 >= 6 && $1 > 0 && $1 < 640 && $2 > 0 && $2 < 380' | sort -k3 -n -r | head -n 1)
+[ -n "$target" ] || fail "no creature in the frame to click on"
+read -r x y size <<<"$target"
+before=$(count "$T/still.json")
+xdotool windowfocus --sync "$GAME_WINDOW"
+q=$((size / 4))
+for point in "$x $y" "$x $((y + q))" "$((x - q)) $y" "$((x + q)) $y" "$x $((y - q))"; do
+  read -r px py <<<"$point"
+  xdotool mousemove --window "$GAME_WINDOW" "$px" "$py" click 1
+done
+sleep 0.5
+xdotool key --window "$GAME_WINDOW" Escape
+MIRT_PID=$GAME_PID
+expect_exit 0
+[ "$(count "$T/game.json")" != "$before" ] || fail "no creature was removed by the clicks"
+(cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$T/replayed.json") ||
+  fail "the headless replay failed"
+diff <(strip_caption "$T/game.json") <(strip_caption "$T/replayed.json") >/dev/null ||
+  fail "the headless replay picked otherwise than the smooth game"
+echo "PASS"
