@@ -137,6 +137,11 @@ void TForm1::Button2Click() {
     RenderFrame();
 }
 
+void TForm1::FormRestart() {
+    RestartWorld();
+    std::snprintf(Button1.Caption, sizeof Button1.Caption, "Button1");
+}
+
 void TForm1::Button3Click() {
     HasActiveControl = false;
 }

@@ -15,6 +15,7 @@
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
 #include "app/OptionChecks.h"
+#include "app/PlayStatus.h"
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
 #include "app/ScheduledRun.h"
@@ -49,6 +50,7 @@ struct TOptions {
     std::string Scale;
     TWindowedOptions Window;
     std::string World;
+    bool Summary = false;
 };
 
 void WriteTextFile(const std::string& path, const std::string& text) {
@@ -99,7 +101,12 @@ int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecord
             recorder->Discard();
         return 1;
     }
-    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame);
+    TPlayStatus status;
+    status.Start();
+    const int32_t ticks =
+        RunScheduleHeadless(form, schedule, recorder, options.EveryFrame, &status);
+    if (options.Summary)
+        std::printf("%s\n", SummaryLine(status).c_str());
     if (recorder && !recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", recorder->Error().c_str());
         return 1;
@@ -139,6 +146,7 @@ int RunProgram(int argc, char** argv) {
     app.add_option("--keys", options.KeyScript,
                    "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"
+                   "restart@T starts the game anew before tick T;\n"
                    "in a window the script plays --ticks ticks and only Esc is taken)");
     app.add_option("--click", options.Clicks, "T:X:Y clicks at (X, Y) after tick T (repeatable)");
     app.add_option("--record", options.Record,
@@ -161,6 +169,11 @@ int RunProgram(int argc, char** argv) {
                  "Window: start fullscreen, the frame at the largest whole scale, centred");
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
                    "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here)");
+    app.add_flag("--no-status", options.Window.NoStatus,
+                 "Window: no status line (creatures left, time, finish, best time) and no click\n"
+                 "marker; the frame is the same either way");
+    app.add_flag("--summary", options.Summary,
+                 "At the end print 'creatures left N of 21, time T s, finished yes|no'");
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
                  "and a scripted flight of 400 ticks, headless");
@@ -180,9 +193,12 @@ int RunProgram(int argc, char** argv) {
                  "behind the thread that woke it");
     app.footer(
         "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-        "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
-        "fullscreen, F12 saves a screenshot. A gamepad: left stick or d-pad drive, the\n"
-        "right stick moves the pointer, A clicks, X, Y, B set the field of view, Back quits.");
+        "removes the creatures under the pointer, R or Enter starts the game anew, Esc\n"
+        "quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot. A gamepad: left\n"
+        "stick or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set the\n"
+        "field of view, Start starts anew, Back quits. The status line below the frame shows\n"
+        "the creatures left and the time; the best time of each world is kept in\n"
+        "$XDG_STATE_HOME/mirt/best-times (default ~/.local/state/mirt/best-times).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -248,6 +264,7 @@ int RunProgram(int argc, char** argv) {
     run.Window = options.Window;
     run.Schedule = replay || scripted ? &schedule : nullptr;
     run.Recorder = recording;
+    run.Summary = options.Summary;
     run.AtClose = [&options](const TForm1& form) { return WriteOutputs(options, form); };
     return RunWindowed(run);
 }

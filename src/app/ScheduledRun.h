@@ -9,15 +9,16 @@ namespace mirt {
 
 class TForm1;
 class TRecorder;
+class TPlayStatus;
 
 // Applies the schedule's events to the form, each tick's before that tick, running the ticks
 // back to back until the events of EndTick are done, the window is closed or its timer stops.
 // Every event goes through DispatchGameEvent (so `recorder` may be null). Unless everyFrame,
 // only the frames something reads are drawn: the one before each click (picking reads its
 // depth codes) and the last one (for the screenshot); the others' sprite places are still
-// computed, so the world ends bit for bit as if every frame had been drawn. Returns the number
-// of ticks run.
+// computed, so the world ends bit for bit as if every frame had been drawn. A status, when
+// given, follows every event. Returns the number of ticks run.
 int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecorder* recorder,
-                            bool everyFrame);
+                            bool everyFrame, TPlayStatus* status = nullptr);
 
 } // namespace mirt

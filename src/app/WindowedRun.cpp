@@ -5,13 +5,17 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "app/BestTimes.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
+#include "app/PlayStatus.h"
 #include "app/Recorder.h"
 #include "app/ScreenshotKey.h"
+#include "app/WorldFingerprint.h"
 #include "platform/Errors.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
+#include "world/World.h"
 
 namespace mirt {
 
@@ -72,6 +76,20 @@ void SaveScreenshotKey(const TSdlWindow& window, const std::string& folder) {
     }
 }
 
+// The status as it stands after `ticksShown` ticks, for the window's next repaint.
+void ShowStatus(TSdlWindow& window, const TPlayStatus& status, int32_t ticksShown) {
+    char first[StatusLineCapacity], second[StatusLineCapacity];
+    ComposeStatus(status, ticksShown, first, second);
+    window.SetStatus(first, second);
+}
+
+// A finish of a game played by hand: its time against the best on this world, kept on disk.
+void KeepBestTime(TPlayStatus& status) {
+    const int32_t before = RecordFinish(BestTimesPath(), WorldFingerprint(), status.PlayedTicks());
+    status.BestTicks = before;
+    status.NewBest = before < 0 || status.PlayedTicks() < before;
+}
+
 } // namespace
 
 void DispatchWindowEvent(TForm1& form, const TWindowEvent& event) {
@@ -99,16 +117,35 @@ int RunWindowed(const TWindowedRun& run) {
         return 1;
     }
     form.FormCreate();
+    if (run.Window.NoStatus)
+        window.HideStatus();
+    TPlayStatus status;
+    status.Start();
+    ShowStatus(window, status, FrameCount);
     window.Show();
 
     // Ticks run so far: the date of every event the form receives.
     int32_t ticks = 0;
+    // Every event goes through here: recorded, applied, then the status follows it.
+    const auto dispatch = [&](const TGameEvent& event) {
+        const bool wasFinished = status.Finished();
+        DispatchGameEvent(form, event, run.Recorder);
+        const int removed = status.AfterEvent(event);
+        if (removed == 0 && event.Kind != TEventKind::Restart)
+            return;
+        if (removed > 0 && event.Kind == TEventKind::Click)
+            window.MarkClick(event.X, event.Y);
+        if (status.Finished() && !wasFinished && !run.Schedule)
+            KeepBestTime(status);
+        ShowStatus(window, status, FrameCount);
+        window.Refresh();
+    };
     size_t nextScheduled = 0;
     const auto playScheduled = [&] {
         const TEventSchedule& schedule = *run.Schedule;
         while (nextScheduled < schedule.Events.size() &&
                schedule.Events[nextScheduled].Tick <= ticks && !form.Closed)
-            DispatchGameEvent(form, schedule.Events[nextScheduled++], run.Recorder);
+            dispatch(schedule.Events[nextScheduled++]);
         if (ticks >= schedule.EndTick)
             form.Closed = true;
     };
@@ -134,11 +171,17 @@ int RunWindowed(const TWindowedRun& run) {
             if (event.Kind == TWindowEvent::TKind::Screenshot)
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
             TGameEvent gameEvent;
-            if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent))
-                DispatchGameEvent(form, gameEvent, run.Recorder);
+            if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent)) {
+                // Asked before the key-down is applied: a fresh press, not a repeat.
+                const bool restarts = !run.Schedule && PressStartsRestart(gameEvent);
+                dispatch(gameEvent);
+                if (restarts && !form.Closed)
+                    dispatch(TGameEvent{ticks, TEventKind::Restart});
+            }
             continue;
         }
         if (form.Timer1.Enabled && TSdlWindow::Ticks() >= nextTick) {
+            ShowStatus(window, status, FrameCount + 1); // the time the tick's frame shows
             form.Timer1Timer();
             ++ticks;
             if (run.Schedule)
@@ -149,14 +192,16 @@ int RunWindowed(const TWindowedRun& run) {
                 nextTick = now;
         }
     }
-    int status = 0;
+    int exitStatus = 0;
     if (run.Recorder && !run.Recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", run.Recorder->Error().c_str());
-        status = 1;
+        exitStatus = 1;
     }
     if (run.AtClose && run.AtClose(form) != 0)
-        status = 1;
-    return status;
+        exitStatus = 1;
+    if (run.Summary)
+        std::printf("%s\n", SummaryLine(status).c_str());
+    return exitStatus;
 }
 
 } // namespace mirt

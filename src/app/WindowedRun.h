@@ -16,6 +16,7 @@ struct TWindowedOptions {
     int Scale = 0; // 0: as designed; 1 to 8; ScaleAuto (-1): the largest that fits the display
     bool Fullscreen = false;
     std::string ScreenshotDir; // where F12 saves; empty: the current folder
+    bool NoStatus = false;     // --no-status: no status text and no click marker
 };
 
 struct TWindowedRun {
@@ -26,6 +27,8 @@ struct TWindowedRun {
     const TEventSchedule* Schedule = nullptr;
     // Takes every event the form receives (may be null); finished when the window closes.
     TRecorder* Recorder = nullptr;
+    // --summary: the summary line on stdout when the window has closed.
+    bool Summary = false;
     // Called once the window has closed (the last frame and the world as they were then);
     // its result is the exit status.
     std::function<int(const TForm1&)> AtClose;
