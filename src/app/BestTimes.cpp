@@ -97,7 +97,9 @@ bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warn
         if (!added && ticks < place->second)
             place->second = ticks;
     }
-    if (bad > 0)
+    if (number == 0)
+        warning = path + ": empty, not a best-times file; the best times start afresh";
+    else if (bad > 0)
         warning = path + ": " + std::to_string(bad) + " damaged line(s) left out of the best times";
     return true;
 }
