@@ -22,11 +22,12 @@ std::vector<TPixelRect> Rects(const char* text, int pixel = 1) {
 }
 
 TEST(StatusText, EveryCharacterOfTheStatusHasAGlyphWithinItsCell) {
-    TPlayStatus finished;
+    TPlayStatus finished, scripted;
     finished.BestTicks = 1234;
+    scripted.ByHand = false;
     std::set<char> used;
     char first[StatusLineCapacity], second[StatusLineCapacity];
-    for (const TPlayStatus& status : {TPlayStatus{}, finished}) {
+    for (const TPlayStatus& status : {TPlayStatus{}, finished, scripted}) {
         ComposeStatus(status, 123456, first, second);
         used.insert(first, first + std::strlen(first));
         used.insert(second, second + std::strlen(second));

@@ -51,18 +51,21 @@ void ComposeStatus(const TPlayStatus& status, int32_t ticksShown, char (&first)[
     const int32_t shown = status.Finished() ? status.PlayedTicks() : ticksShown;
     std::snprintf(first, sizeof first, "Creatures left %d of %d   Time %s s", status.Left(),
                   status.Creatures(), SecondsText(shown).c_str());
+    const char* const again = status.ByHand ? "   R: again" : "";
     if (!status.Finished())
-        std::snprintf(second, sizeof second, "Click the creatures away   R starts anew");
+        std::snprintf(second, sizeof second, "%s",
+                      status.ByHand ? "Click the creatures away   R starts anew"
+                                    : "A recorded or scripted game   Esc ends it");
     else if (status.NewBest)
-        std::snprintf(second, sizeof second, "All gone in %s s, a best time!   R: again",
-                      SecondsText(status.PlayedTicks()).c_str());
+        std::snprintf(second, sizeof second, "All gone in %s s, a best time!%s",
+                      SecondsText(status.PlayedTicks()).c_str(), again);
     else if (status.BestTicks >= 0)
-        std::snprintf(second, sizeof second, "All gone in %s s   Best %s s   R: again",
+        std::snprintf(second, sizeof second, "All gone in %s s   Best %s s%s",
                       SecondsText(status.PlayedTicks()).c_str(),
-                      SecondsText(status.BestTicks).c_str());
+                      SecondsText(status.BestTicks).c_str(), again);
     else
-        std::snprintf(second, sizeof second, "All gone in %s s   R: again",
-                      SecondsText(status.PlayedTicks()).c_str());
+        std::snprintf(second, sizeof second, "All gone in %s s%s",
+                      SecondsText(status.PlayedTicks()).c_str(), again);
 }
 
 std::string SummaryLine(const TPlayStatus& status) {

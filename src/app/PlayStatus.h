@@ -38,6 +38,8 @@ public:
     // one beat it; set by the caller that keeps the best times (-1: none known).
     int32_t BestTicks = -1;
     bool NewBest = false;
+    // False for a replay or a script, which R does not restart: the status says so.
+    bool ByHand = true;
 
 private:
     int Total = 0;

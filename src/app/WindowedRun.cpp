@@ -121,6 +121,7 @@ int RunWindowed(const TWindowedRun& run) {
         window.HideStatus();
     TPlayStatus status;
     status.Start();
+    status.ByHand = run.Schedule == nullptr;
     ShowStatus(window, status, FrameCount);
     window.Show();
 
