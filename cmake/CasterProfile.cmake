@@ -27,10 +27,16 @@ if(MIRT_CASTER_PROFILE_GENERATE)
     COMPILE_OPTIONS "-fprofile-generate=${MIRT_CASTER_PROFILE_GENERATE};-fprofile-prefix-path=${CMAKE_BINARY_DIR};-fprofile-update=atomic")
   target_link_options(mirt_core INTERFACE -fprofile-generate)
 else()
-  # A profile older than the caster's source only costs a warning: GCC then compiles the
-  # functions that changed without it. The stamp is renewed with each training flight, so the
+  # A profile older than the caster's source (an edit built straight with cmake --build) costs
+  # a warning while editing: GCC then compiles the functions that changed without it. With
+  # MIRT_WERROR, as in CI, a missing or stale profile fails the build instead, so a release is
+  # never quietly built without one. The stamp is renewed with each training flight, so the
   # caster is compiled anew from every new profile.
+  set(_profile_options -fprofile-use=${MIRT_CASTER_PROFILE}
+    -fprofile-prefix-path=${CMAKE_BINARY_DIR} -fprofile-partial-training)
+  if(NOT MIRT_WERROR)
+    list(APPEND _profile_options -Wno-error=coverage-mismatch -Wno-error=missing-profile)
+  endif()
   set_source_files_properties(${_caster_source} TARGET_DIRECTORY mirt_core PROPERTIES
-    COMPILE_OPTIONS "-fprofile-use=${MIRT_CASTER_PROFILE};-fprofile-prefix-path=${CMAKE_BINARY_DIR};-fprofile-partial-training;-Wno-error=coverage-mismatch;-Wno-error=missing-profile"
-    OBJECT_DEPENDS ${MIRT_CASTER_PROFILE}/trained)
+    COMPILE_OPTIONS "${_profile_options}" OBJECT_DEPENDS ${MIRT_CASTER_PROFILE}/trained)
 endif()

@@ -68,5 +68,20 @@ TEST(Bitmap, HeaderClaimingMoreThanTheFileHoldsIsRefused) {
     }
 }
 
+TEST(Bitmap, OnlyTheStoredNameBehindTheLastSlashIsMapped) {
+    const struct {
+        const char* Stored;
+        const char* Host;
+    } cases[] = {
+        {"Summer\\ZMap.bmp", "Summer/ZMap.bmp"},
+        {"/tmp/w\\Summer\\ZMap.bmp", "/tmp/w/Summer/ZMap.bmp"},
+        {"back\\slash/Summer/ZMap.bmp", "back\\slash/Summer/ZMap.bmp"},
+        {"a\\b/Summer\\ZMap.bmp", "a\\b/Summer/ZMap.bmp"},
+        {"a\\b/CursorCross.cur", "a\\b/CursorCross.cur"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HostPath(c.Stored), c.Host) << c.Stored;
+}
+
 } // namespace
 } // namespace mirt

@@ -158,6 +158,49 @@ TEST(BlendTables, UnwritableCacheWarnsAndKeepsTheSearchedTable) {
     EXPECT_FALSE(fs::exists(folder.Host("missing")));
 }
 
+TEST(BlendTables, AWriterWhoseCacheIsAlreadyInPlaceDoesNotWarn) {
+    TScratchFolder folder;
+    SearchBlendIndex(LandscapePalette(11), BlendIndex);
+    const std::vector<uint8_t> table(&BlendIndex[0][0][0], &BlendIndex[0][0][0] + BlendCacheSize);
+    // Its temporary names are too long for the file system, so the write itself always fails.
+    const std::string cache = folder.Host(std::string(250, 'c') + "nc").string();
+    const struct {
+        std::vector<uint8_t> InPlace;
+        bool Warns;
+    } cases[] = {
+        {table, false},
+        {{}, true},
+        {std::vector<uint8_t>(BlendCacheSize, 7), true},
+        {std::vector<uint8_t>(table.begin(), table.end() - 1), true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(cache);
+        if (!c.InPlace.empty())
+            WriteFile(cache, c.InPlace);
+        ::testing::internal::CaptureStderr();
+        WriteBlendCache(cache);
+        const std::string warning = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warning.find("cannot be written") != std::string::npos, c.Warns)
+            << c.InPlace.size() << " bytes in place: " << warning;
+    }
+}
+
+TEST(BlendTables, RepeatedWritesLeaveOnlyTheCache) {
+    TScratchFolder folder;
+    SearchBlendIndex(LandscapePalette(12), BlendIndex);
+    const std::vector<uint8_t> table(&BlendIndex[0][0][0], &BlendIndex[0][0][0] + BlendCacheSize);
+    const std::string cache = folder.Host("ColorMap.bmpnc").string();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        WriteBlendCache(cache);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ReadFile(cache), table);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"ColorMap.bmpnc"});
+}
+
 TEST(BlendTables, CacheNameHasNcBehindTheExtension) {
     EXPECT_EQ(BlendCachePath("Summer\\ColorMap.bmp"), "Summer/ColorMap.bmpnc");
 }

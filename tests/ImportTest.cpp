@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "FileSizeLimit.h"
 #include "assetgen/AssetGen.h"
 #include "assetgen/Import.h"
 #include "assetgen/Picture.h"
@@ -268,6 +269,38 @@ TEST_F(ImportFolder, PreviewDrawsAnyWorldFolder) {
     EXPECT_EQ(picture->w, 1024);
     EXPECT_EQ(picture->h, 380 + 191 + 512);
     SDL_FreeSurface(picture);
+}
+
+// A full disk: the preview, the exported pictures and a new world keep the files they would
+// have replaced, with one line naming the file and why, and nothing is left beside them.
+TEST_F(ImportFolder, AFullDiskKeepsTheFilesBefore) {
+    const fs::path world = Folder / "world", out = Folder / "out";
+    ASSERT_EQ(Assets("--seed 5 --out " + world.string()).Status, 0);
+    fs::create_directories(out);
+    for (const std::string& name : ExportFileNames())
+        std::ofstream(out / name) << "before";
+    std::ofstream(out / "sheet.png") << "before";
+    const struct {
+        std::string Arguments;
+        fs::path Folder, File;
+    } cases[] = {
+        {"--preview " + (out / "sheet.png").string() + " --from " + world.string(), out,
+         "sheet.png"},
+        {"export --force --from " + world.string() + " --out " + out.string(), out, "ZMap.png"},
+        {"--seed 6 --force --out " + world.string(), world, "Summer/ColorMap.bmp"},
+    };
+    for (const auto& c : cases) {
+        const std::map<std::string, std::string> before = Snapshot(c.Folder);
+        TRun run;
+        {
+            TFileSizeLimit limit(4096);
+            run = Assets(c.Arguments);
+        }
+        EXPECT_EQ(run.Status, 1) << c.Arguments;
+        EXPECT_EQ(run.Error, "mirt-assets: " + (c.Folder / c.File).string() +
+                                 ": cannot write: File too large\n");
+        EXPECT_TRUE(Snapshot(c.Folder) == before) << c.Arguments << " changed the folder";
+    }
 }
 
 TEST(Import, SpritesKeepProportionsAndTransparency) {

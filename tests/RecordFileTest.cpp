@@ -1,12 +1,18 @@
 // The record file's lines, its reader's refusals and cut-short records, and the schedule of
 // a key script.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "BmpFixtures.h"
 #include "app/GameEvents.h"
 #include "app/InputScript.h"
 #include "app/RecordFile.h"
+#include "app/Recorder.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -20,24 +26,24 @@ bool SameEvent(const TGameEvent& a, const TGameEvent& b) {
 
 TEST(RecordFile, EveryEventReadsBackAsWritten) {
     const TGameEvent events[] = {
-        {0, TEventKind::Activate},       {0, TEventKind::Render},
-        {0, TEventKind::KeyDown, 38},    {3, TEventKind::KeyDown, '3'},
-        {3, TEventKind::KeyDown, 'Q'},   {4, TEventKind::KeyUp, 9},
-        {4, TEventKind::KeyDown, 222},   {7, TEventKind::Click, 0, 320, 250},
-        {7, TEventKind::Deactivate},     {7, TEventKind::Click, 0, -3, 100000},
-        {7, TEventKind::Activate},       {12, TEventKind::KeyUp, 38},
-        {2000000000, TEventKind::Close},
+        {0, TEventKind::Activate},           {0, TEventKind::Render},
+        {0, TEventKind::KeyDown, 38},        {3, TEventKind::KeyDown, '3'},
+        {3, TEventKind::KeyDown, 'Q'},       {4, TEventKind::KeyUp, 9},
+        {4, TEventKind::KeyDown, 222},       {7, TEventKind::Click, 0, 320, 250},
+        {7, TEventKind::Deactivate},         {7, TEventKind::Click, 0, -3, 100000},
+        {7, TEventKind::Activate},           {12, TEventKind::KeyUp, 38},
+        {MaxRecordTicks, TEventKind::Close},
     };
     std::string text = RecordHeader(0x0badcafe);
     EXPECT_EQ(text, Header);
     for (const TGameEvent& event : events)
         text += RecordEventLine(event);
-    text += RecordEndLine(2000000000);
+    text += RecordEndLine(MaxRecordTicks);
 
     const TRecord record = ParseRecord(text);
     EXPECT_EQ(record.WorldFingerprint, 0x0badcafeu);
     EXPECT_TRUE(record.Complete);
-    EXPECT_EQ(record.Schedule.EndTick, 2000000000);
+    EXPECT_EQ(record.Schedule.EndTick, MaxRecordTicks);
     ASSERT_EQ(record.Schedule.Events.size(), std::size(events));
     for (size_t i = 0; i < std::size(events); ++i)
         EXPECT_TRUE(SameEvent(record.Schedule.Events[i], events[i])) << RecordEventLine(events[i]);
@@ -74,6 +80,9 @@ TEST(RecordFile, MalformedRecordsNameTheirLine) {
         {start + "-1 down Up\n", 3, "not a whole number"},
         {start + "+1 down Up\n", 3, "not a whole number"},
         {start + "2147483648 end\n", 3, "not a whole number"},
+        {start + "1728001 end\n", 3, "from 0 to 1728000 (a day of play"},
+        {start + "1000000000 end\n", 3, "'1000000000' is not a whole number"},
+        {start + "0 render\n9 render\n", 4, "a second 'render'"},
         {start + "1 down\n", 3, "takes 1 value"},
         {start + "1 down Up Left\n", 3, "takes 1 value"},
         {start + "1 down Sideways\n", 3, "unknown key"},
@@ -88,7 +97,9 @@ TEST(RecordFile, MalformedRecordsNameTheirLine) {
         {std::string(Header) + "3 activate\n", 2, "inactive"},
         {start + "5 down Esc\n5 up Esc\n", 4, "after the window was closed"},
         {start + "5 close\n6 end\n", 4, "after the window was closed"},
-        {start + "5 end\n\n", 4, "after 'end'"},
+        {start + "5 end\n\n\n6 up Up\n", 6, "after 'end'"},
+        {start + "5 end\n \n", 4, "after 'end'"},
+        {start + "5 end\nx", 4, "after 'end'"},
     };
     for (const auto& c : cases) {
         try {
@@ -105,6 +116,62 @@ TEST(RecordFile, MalformedRecordsNameTheirLine) {
     }
 }
 
+TEST(RecordFile, MessagesQuoteTheFileEscapedAndCutShort) {
+    const std::string start = std::string(Header) + "0 activate\n";
+    const std::string huge(1 << 20, 'x');
+    struct {
+        std::string Line;
+        std::string Shown;
+    } const cases[] = {
+        {"1 " + huge, "unknown event 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' ("},
+        {huge + " end", "the tick 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is"},
+        {"1 \x1b[2J\x1b]0;owned\x07", "event '\\x1b[2J\\x1b]0;owned\\x07' ("},
+        {"1 down \r\xc3\xa9\\", "key '\\x0d\\xc3\\xa9\\\\'"},
+        {"1 " + std::string(39, 'y') + "\x1b", "event '" + std::string(39, 'y') + "...' ("},
+        {"1 " + std::string(40, 'y'), "event '" + std::string(40, 'y') + "' ("},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseRecord(start + c.Line + "\n");
+            ADD_FAILURE() << "accepted: " << c.Shown;
+        } catch (const ERecordFormat& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(c.Shown), std::string::npos) << message;
+            EXPECT_LT(message.size(), 200u);
+            for (const char byte : message)
+                EXPECT_TRUE(byte >= 0x20 && byte < 0x7f) << message;
+        }
+    }
+}
+
+TEST(RecordFile, ARecorderStopsAtADayOfPlay) {
+    mirt::testing::TScratchFolder folder;
+    const std::string path = folder.Host("r.txt").string();
+    const int32_t endTicks[] = {MaxRecordTicks, MaxRecordTicks + 1, 2000000000};
+    for (const int32_t endTick : endTicks) {
+        std::filesystem::remove(path);
+        TRecorder recorder;
+        ASSERT_TRUE(recorder.Create(path, false, 0x0badcafe)) << recorder.Error();
+        ::testing::internal::CaptureStderr();
+        recorder.Write({0, TEventKind::Activate});
+        recorder.Write({MaxRecordTicks, TEventKind::KeyDown, 38});
+        if (endTick > MaxRecordTicks + 1)
+            recorder.Write({MaxRecordTicks + 1, TEventKind::KeyUp, 38});
+        EXPECT_TRUE(recorder.Finish(endTick));
+        const std::string warning = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(warning.find("a day of play") != std::string::npos, endTick > MaxRecordTicks)
+            << warning;
+        EXPECT_LE(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+        std::ifstream file(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        const TRecord record = ParseRecord(text);
+        EXPECT_TRUE(record.Complete) << text;
+        EXPECT_EQ(record.Schedule.EndTick, MaxRecordTicks);
+        EXPECT_EQ(record.Schedule.Events.size(), 2u) << text;
+    }
+}
+
 TEST(RecordFile, ARecordCutShortPlaysToItsLastCompleteLine) {
     const std::string lines = std::string(Header) + "0 activate\n0 down Up\n40 up Up\n";
     struct {
@@ -116,9 +183,10 @@ TEST(RecordFile, ARecordCutShortPlaysToItsLastCompleteLine) {
         {"", 3, 40, false},
         {"45 down U", 3, 40, false}, // "down U" would read as the key U
         {"45 en", 3, 40, false},
-        {"45 end", 3, 40, false}, // even a whole line: it may have been longer
+        {"45 end", 3, 45, true}, // nothing but its newline can be missing
         {"45 end\n", 3, 45, true},
-        {"45 end\r\n", 3, 45, true}, // a record that went through an editor on Windows
+        {"45 end\r\n", 3, 45, true},     // a record that went through an editor on Windows
+        {"45 end\n\n\r\n", 3, 45, true}, // or one that left blank lines at its end
     };
     for (const auto& c : cases) {
         const TRecord record = ParseRecord(lines + c.Tail);

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
+#include "FileSizeLimit.h"
 #include "app/ScreenshotKey.h"
 #include "platform/Errors.h"
 #include "platform/PngFile.h"
@@ -66,14 +69,40 @@ TEST_F(ScreenshotKeyTest, SavesInOneSecondNeverOverwriteAndMatchTheScreenshotOpt
     EXPECT_EQ(ReadAll(second), ReadAll(option));
 }
 
-TEST_F(ScreenshotKeyTest, AFolderThatCannotBeWrittenIsNamed) {
-    const std::string missing = (Folder / "missing").string();
-    try {
-        SaveScreenshot(missing, 0);
-        FAIL() << "no error";
-    } catch (const EPlatformError& error) {
-        EXPECT_NE(std::string(error.what()).find(missing), std::string::npos) << error.what();
+// A full disk: F12 saves no file (and so its path is not printed), --screenshot keeps the
+// picture it would have replaced.
+TEST_F(ScreenshotKeyTest, AFullDiskSavesNoPictureAndKeepsThePictureBefore) {
+    const fs::path before = Folder / "before.png";
+    std::ofstream(before, std::ios::binary) << "the picture before";
+    for (const long room : {0L, 4096L}) {
+        TFileSizeLimit limit(static_cast<rlim_t>(room));
+        EXPECT_THROW(SaveScreenshot(Folder.string(), 1'800'000'000), EPlatformError) << room;
+        EXPECT_THROW(WriteRgb565Png(before.string(), &FrameBuffer[0][0], FrameWidth, FrameHeight),
+                     EPlatformError)
+            << room;
     }
+    EXPECT_TRUE(ReadAll(before) == "the picture before") << "the picture before was changed";
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"before.png"});
+}
+
+// --screenshot-dir naming a missing folder or a file: F12 warns with the name and goes on.
+TEST_F(ScreenshotKeyTest, AFolderThatCannotBeWrittenIsNamed) {
+    std::ofstream(Folder / "file") << "not a folder";
+    for (const char* name : {"missing", "file"}) {
+        const std::string folder = (Folder / name).string();
+        try {
+            SaveScreenshot(folder, 0);
+            ADD_FAILURE() << name << ": no error";
+        } catch (const EPlatformError& error) {
+            EXPECT_EQ(std::string(error.what()).find(folder + ": cannot save a screenshot there"),
+                      0u)
+                << error.what();
+        }
+    }
+    EXPECT_TRUE(ReadAll(Folder / "file") == "not a folder");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -48,6 +50,7 @@ protected:
     void TearDown() override {
         StopTerrainWorkers();
         UseTerrainFallback(true);
+        SetTerrainWorkerSleepHook(nullptr);
     }
 };
 
@@ -141,6 +144,85 @@ TEST_F(TerrainWorkerPool, AWakeWithoutAFrameNeitherHangsNorLosesBlocks) {
     StopTerrainWorkers();
     EXPECT_EQ(TerrainThreads(), 1);
     WakeTerrainWorkers(); // no workers: nothing to wake
+}
+
+// Polls `done` every millisecond for up to `limit`: the tests below wait on other threads this
+// way, so that a thread that never answers fails the test instead of hanging it.
+template <typename TDone>
+bool WaitFor(TDone done, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+// Holds a worker, once armed, at the moment it has found nothing to do and is about to sleep,
+// until the test has sent a stop or a frame and a while after, so that it lands in that moment.
+struct TSleepWindow {
+    std::atomic<bool> Armed{false};
+    std::atomic<bool> Holding{false};
+    std::atomic<bool> Sent{false};
+} Window;
+
+void HoldWorkerBeforeSleep() {
+    if (!Window.Armed.exchange(false))
+        return;
+    Window.Holding.store(true);
+    WaitFor([] { return Window.Sent.load(); });
+    // The stop or the frame follows Sent at once; this leaves it ample time to land.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// A frame's block on the calling thread waits for a worker to run the other one.
+struct TWorkerJob {
+    std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<bool> WorkerRan{false};
+};
+
+void WaitForAWorker(const void* context, int32_t) {
+    auto& job = *static_cast<TWorkerJob*>(const_cast<void*>(context));
+    if (std::this_thread::get_id() != job.Caller)
+        job.WorkerRan.store(true);
+    else
+        WaitFor([&job] { return job.WorkerRan.load(); });
+}
+
+// A stop that comes as a worker falls asleep must end it (else the program hangs at exit,
+// joining it), and a frame that comes then must still wake it to claim blocks.
+TEST_F(TerrainWorkerPool, AStopOrAFrameAsAWorkerFallsAsleepReachesIt) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "a stop" : "a frame");
+        StartTerrainWorkers(2);
+        Window.Holding.store(false);
+        Window.Sent.store(false);
+        Window.Armed.store(true);
+        SetTerrainWorkerSleepHook(HoldWorkerBeforeSleep);
+        WakeTerrainWorkers(); // with no frame, the worker looks for one for a while, then sleeps
+        ASSERT_TRUE(WaitFor([] { return Window.Holding.load(); })) << "the worker never slept";
+        if (!stop) {
+            TWorkerJob job;
+            Window.Sent.store(true);
+            RunTerrainBlocks(WaitForAWorker, &job, 2);
+            EXPECT_TRUE(job.WorkerRan.load()) << "the worker slept through the frame";
+            continue;
+        }
+        std::atomic<bool> stopped{false};
+        std::thread stopper([&stopped] {
+            Window.Sent.store(true);
+            StopTerrainWorkers();
+            stopped.store(true);
+        });
+        const bool inTime = WaitFor([&stopped] { return stopped.load(); });
+        EXPECT_TRUE(inTime) << "the worker slept through the stop";
+        // A wake frees a worker that slept through the stop; if even that fails, end here
+        // rather than hang the test run.
+        if (!inTime && (WakeTerrainWorkers(), !WaitFor([&stopped] { return stopped.load(); }))) {
+            std::fputs("the terrain worker cannot be stopped\n", stderr);
+            std::_Exit(1);
+        }
+        stopper.join();
+        EXPECT_EQ(TerrainThreads(), 1);
+    }
 }
 
 TEST_F(TerrainWorkerPool, StartingAgainOrStoppingKeepsTheCountTrue) {

@@ -4,23 +4,38 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/OutputFile.h"
+
 namespace mirt {
 
-CLI::Validator DecimalTicks() {
+namespace {
+
+// Whether decimal digits without leading zeros `a` stand for a smaller number than `b`.
+bool DigitsLess(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+} // namespace
+
+CLI::Validator DecimalNumber(int64_t min, int64_t max) {
     return CLI::Validator(
-        [](std::string& text) {
-            const std::string max = "1000000000";
+        [min, max](std::string& text) {
+            const std::string low = std::to_string(min);
+            const std::string high = std::to_string(max);
             const bool digitsOnly =
                 !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
             const size_t first = std::min(text.find_first_not_of('0'), text.size());
             const std::string number = first == text.size() ? "0" : text.substr(first);
-            if (!digitsOnly || number.size() > max.size() ||
-                (number.size() == max.size() && number > max))
-                return "expected a whole number from 0 to " + max;
+            if (!digitsOnly || DigitsLess(number, low) || DigitsLess(high, number))
+                return "expected a whole number from " + low + " to " + high;
             text = number;
             return std::string();
         },
         "N");
+}
+
+CLI::Validator DecimalTicks() {
+    return DecimalNumber(0, 1000000000);
 }
 
 CLI::Validator FileName() {
@@ -30,6 +45,15 @@ CLI::Validator FileName() {
                                 : std::string();
         },
         "FILE");
+}
+
+CLI::Validator OutputFile() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const std::string fault = OutputFileFault(text);
+            return fault.empty() ? fault : text + ": " + fault;
+        },
+        "");
 }
 
 } // namespace mirt

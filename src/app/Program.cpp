@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "app/InputScript.h"
 #include "app/OptionChecks.h"
 #include "app/PlayStatus.h"
+#include "app/RecordFile.h"
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
 #include "app/ScheduledRun.h"
@@ -24,6 +24,7 @@
 #include "app/WorldFingerprint.h"
 #include "game/WorldSetup.h"
 #include "platform/Errors.h"
+#include "platform/OutputFile.h"
 #include "platform/PngFile.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
@@ -53,14 +54,6 @@ struct TOptions {
     bool Summary = false;
 };
 
-void WriteTextFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file)
-        throw EPlatformError(path + ": cannot write the file");
-}
-
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
 bool UseWorldFolder(const std::string& folder) {
     std::error_code error;
@@ -82,8 +75,10 @@ int WriteOutputs(const TOptions& options, const TForm1& form) {
     try {
         if (!options.Screenshot.empty())
             WriteRgb565Png(options.Screenshot, &FrameBuffer[0][0], FrameWidth, FrameHeight);
-        if (!options.State.empty())
-            WriteTextFile(options.State, WorldStateJson(form));
+        if (!options.State.empty()) {
+            const std::string json = WorldStateJson(form);
+            WriteFileReplacing(options.State, json.data(), json.size());
+        }
     } catch (const EPlatformError& error) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
         return 1;
@@ -139,10 +134,12 @@ int RunProgram(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
                    "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)")
-        ->check(FileName());
+        ->check(FileName())
+        ->check(OutputFile());
     app.add_option("--state", options.State,
                    "Write the world state as JSON (in a window: when it closes)")
-        ->check(FileName());
+        ->check(FileName())
+        ->check(OutputFile());
     app.add_option("--keys", options.KeyScript,
                    "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"
@@ -150,7 +147,9 @@ int RunProgram(int argc, char** argv) {
                    "in a window the script plays --ticks ticks and only Esc is taken)");
     app.add_option("--click", options.Clicks, "T:X:Y clicks at (X, Y) after tick T (repeatable)");
     app.add_option("--record", options.Record,
-                   "Write the game's events to FILE as it runs (a new file unless --force)")
+                   "Write the game's events to FILE as it runs (a new file unless --force);\n"
+                   "a record holds at most a day of play: " +
+                       std::to_string(MaxRecordTicks) + " ticks at 20 a second")
         ->type_name("FILE");
     app.add_option("--replay", options.Replay,
                    "Play the game recorded in FILE: headless as fast as it can, in a window at\n"
@@ -179,13 +178,13 @@ int RunProgram(int argc, char** argv) {
                  "and a scripted flight of 400 ticks, headless");
     app.add_option("--bench-gap", options.BenchGap,
                    "Bench: idle milliseconds before each tick of the gapped flights; 0 for none")
-        ->check(CLI::Range(0, 1000))
+        ->transform(DecimalNumber(0, 1000))
         ->capture_default_str();
     app.add_option("--threads", options.Threads,
                    "Threads that cast the terrain (the frames are the same with any number);\n"
                    "the default is 2 on a machine with two or more cores, 1 otherwise (the web\n"
                    "build always casts on one)")
-        ->check(CLI::Range(1, MaxTerrainThreads))
+        ->transform(DecimalNumber(1, MaxTerrainThreads))
         ->capture_default_str();
     app.add_flag("--no-pin", options.NoPin,
                  "Leave the terrain threads to the system to place; by default each is pinned\n"
@@ -229,6 +228,13 @@ int RunProgram(int argc, char** argv) {
     if (!options.Replay.empty() && (scripted || app.count("--ticks") > 0)) {
         std::fprintf(stderr, "mirt: --replay plays the record's own events and ticks; it takes "
                              "no --keys, --click or --ticks\n");
+        return 2;
+    }
+    if (!options.Record.empty() && options.Ticks > MaxRecordTicks) {
+        std::fprintf(stderr,
+                     "mirt: --record holds at most %d ticks (a day of play); --ticks %d "
+                     "is more\n",
+                     static_cast<int>(MaxRecordTicks), options.Ticks);
         return 2;
     }
     const bool windowOnly =

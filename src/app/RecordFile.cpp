@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace mirt {
@@ -33,6 +34,28 @@ std::string_view WordOf(TEventKind kind) {
     return "?";
 }
 
+// A word of the file as a message shows it: quoted, a control or non-ASCII byte as \xHH (and
+// a backslash doubled), so that nothing of the file acts on the terminal, and cut with "..."
+// after MaxShownCharacters, so that a line of megabytes gives a line of message.
+std::string Quoted(std::string_view text) {
+    constexpr size_t MaxShownCharacters = 40;
+    std::string shown;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        char piece[8] = {c, 0};
+        if (byte < 0x20 || byte >= 0x7f)
+            std::snprintf(piece, sizeof piece, "\\x%02x", byte);
+        else if (c == '\\')
+            std::strcpy(piece, "\\\\");
+        if (shown.size() + std::strlen(piece) > MaxShownCharacters) {
+            shown += "...";
+            break;
+        }
+        shown += piece;
+    }
+    return "'" + shown + "'";
+}
+
 std::vector<std::string_view> SplitWords(std::string_view line) {
     std::vector<std::string_view> words;
     size_t start = 0;
@@ -60,7 +83,7 @@ uint32_t ReadHeader(std::string_view line) {
     if (words.size() < 2 || !ReadNumber(words[1], 0, LONG_MAX, version))
         throw ERecordFormat(1, "no format version after 'mirt-record'");
     if (version != RecordVersion)
-        throw ERecordFormat(1, "format version " + std::string(words[1]) +
+        throw ERecordFormat(1, "format version " + std::to_string(version) +
                                    " is not known (this mirt reads version 1)");
     uint32_t crc = 0;
     const char* end = words.size() == 4 ? words[3].data() + words[3].size() : nullptr;
@@ -79,9 +102,9 @@ TGameEvent ReadEventLine(std::string_view line, int lineNumber, bool& isEnd) {
     if (words.size() < 2)
         throw bad("expected 'TICK EVENT', e.g. '12 down Up'");
     long tick = 0;
-    if (!ReadNumber(words[0], 0, INT32_MAX, tick))
-        throw bad("the tick '" + std::string(words[0]) +
-                  "' is not a whole number from 0 to 2147483647");
+    if (!ReadNumber(words[0], 0, MaxRecordTicks, tick))
+        throw bad("the tick " + Quoted(words[0]) + " is not a whole number from 0 to " +
+                  std::to_string(MaxRecordTicks) + " (a day of play at 20 ticks a second)");
     TGameEvent event;
     event.Tick = static_cast<int32_t>(tick);
     isEnd = words[1] == "end";
@@ -94,18 +117,18 @@ TGameEvent ReadEventLine(std::string_view line, int lineNumber, bool& isEnd) {
                 known = true;
             }
         if (!known)
-            throw bad("unknown event '" + std::string(words[1]) +
-                      "' (down, up, click, activate, deactivate, close, render, restart, end)");
+            throw bad("unknown event " + Quoted(words[1]) +
+                      " (down, up, click, activate, deactivate, close, render, restart, end)");
         if (event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp)
             arguments = 1;
         else if (event.Kind == TEventKind::Click)
             arguments = 2;
     }
     if (words.size() != 2 + arguments)
-        throw bad("'" + std::string(words[1]) + "' takes " + std::to_string(arguments) +
+        throw bad(Quoted(words[1]) + " takes " + std::to_string(arguments) +
                   " value(s), the line has " + std::to_string(words.size() - 2));
     if (arguments == 1 && !ParseKeyName(std::string(words[2]), event.Key))
-        throw bad("unknown key '" + std::string(words[2]) + "'");
+        throw bad("unknown key " + Quoted(words[2]));
     if (arguments == 2) {
         long x = 0, y = 0;
         if (!ReadNumber(words[2], -MaxCoordinate, MaxCoordinate, x) ||
@@ -122,8 +145,14 @@ struct TRecordSoFar {
     int32_t Tick = 0;
     bool Active = false; // the window starts without the focus
     bool Closed = false;
+    bool Rendered = false;
     bool Ended = false;
 };
+
+bool IsEndLine(std::string_view line) {
+    const std::vector<std::string_view> words = SplitWords(line);
+    return words.size() == 2 && words[1] == "end";
+}
 
 void CheckOrder(TRecordSoFar& so, int32_t tick, int lineNumber) {
     if (tick < so.Tick)
@@ -140,8 +169,11 @@ void CheckOrder(TRecordSoFar& so, int32_t tick, int lineNumber) {
 }
 
 void TakeLine(TRecord& record, TRecordSoFar& so, std::string_view line, int lineNumber) {
-    if (so.Ended)
+    if (so.Ended) {
+        if (line.empty()) // an editor may leave a blank line at the end of a file
+            return;
         throw ERecordFormat(lineNumber, "a line after 'end'");
+    }
     bool isEnd = false;
     const TGameEvent event = ReadEventLine(line, lineNumber, isEnd);
     CheckOrder(so, event.Tick, lineNumber);
@@ -151,10 +183,15 @@ void TakeLine(TRecord& record, TRecordSoFar& so, std::string_view line, int line
     }
     if (so.Closed)
         throw ERecordFormat(lineNumber, "an event after the window was closed");
+    if (event.Kind == TEventKind::Render && so.Rendered)
+        throw ERecordFormat(lineNumber, "a second 'render' (a game draws one frame without a "
+                                        "tick at most, that of --ticks 0)");
     if (event.Kind == TEventKind::Activate)
         so.Active = true;
     else if (event.Kind == TEventKind::Deactivate)
         so.Active = false;
+    else if (event.Kind == TEventKind::Render)
+        so.Rendered = true;
     else if (event.Kind == TEventKind::Close ||
              (event.Kind == TEventKind::KeyDown && event.Key == VkEscape))
         so.Closed = true;
@@ -205,7 +242,8 @@ TRecord ParseRecord(std::string_view text) {
         }
         // Every line is written with its newline: one without it is what is left of a write
         // that a killed run cut short, and may read as something else ("down U" of "down Up").
-        if (cut && !so.Ended)
+        // Nothing but the newline can follow "end", so an end line is whole even without it.
+        if (cut && !so.Ended && !IsEndLine(line))
             break;
         TakeLine(record, so, line, lineNumber);
     }

@@ -23,6 +23,11 @@ namespace mirt {
 
 constexpr int RecordVersion = 1;
 
+// The most ticks a record holds: a day of play at 20 ticks a second, far beyond any session
+// and a few minutes of a headless replay. A record that goes further is refused; a game that
+// goes on longer is recorded up to here (TRecorder).
+constexpr int32_t MaxRecordTicks = 24 * 60 * 60 * 20;
+
 // The first line, with its newline.
 std::string RecordHeader(uint32_t worldFingerprint);
 // One event's line, with its newline.
@@ -46,10 +51,12 @@ public:
 };
 
 // Reads a whole record from its text; pure, so it can be fed any bytes. Besides the syntax
-// it checks that the events could have happened: ticks never go back, ticks run only while
-// the window is active, nothing follows the window's close but the end at the same tick, and
-// nothing follows the end. A last line without its newline is taken for a write cut short
-// and left out (the record is then not complete). Throws ERecordFormat.
+// it checks that the events could have happened: ticks never go back nor past MaxRecordTicks,
+// ticks run only while the window is active, one frame at most is drawn without a tick (the
+// 'render' of --ticks 0), nothing follows the window's close but the end at the same tick,
+// and nothing but empty lines follows the end. A last line without its newline is taken for a
+// write cut short and left out (the record is then not complete), unless it is a whole end
+// line. Text from the file in a message is quoted, escaped and cut short. Throws ERecordFormat.
 TRecord ParseRecord(std::string_view text);
 
 } // namespace mirt

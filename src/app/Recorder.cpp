@@ -2,10 +2,11 @@
 #include "app/Recorder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include "app/RecordFile.h"
+#include "platform/OutputFile.h"
 
 namespace mirt {
 
@@ -16,9 +17,7 @@ TRecorder::~TRecorder() {
 
 bool TRecorder::Create(const std::string& path, bool force, uint32_t worldFingerprint) {
     Path = path;
-    std::error_code ignored;
-    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    if (!OutputFileFault(path).empty()) {
         // A FIFO would block the start and a device would swallow the record.
         LastError = path + ": not a regular file, cannot record into it";
         return false;
@@ -36,7 +35,7 @@ bool TRecorder::Create(const std::string& path, bool force, uint32_t worldFinger
     Put(RecordHeader(worldFingerprint));
     if (WriteFailed) {
         Discard();
-        LastError = path + ": cannot write the record";
+        LastError = path + ": cannot write the record: " + std::strerror(WriteError);
         return false;
     }
     return true;
@@ -45,21 +44,43 @@ bool TRecorder::Create(const std::string& path, bool force, uint32_t worldFinger
 void TRecorder::Put(const std::string& line) {
     if (!File || WriteFailed)
         return;
-    if (std::fwrite(line.data(), 1, line.size(), File) != line.size() || std::fflush(File) != 0)
+    if (std::fwrite(line.data(), 1, line.size(), File) != line.size() || std::fflush(File) != 0) {
         WriteFailed = true;
+        WriteError = errno;
+    }
+}
+
+void TRecorder::EndAtLimit() {
+    if (Ended)
+        return;
+    Put(RecordEndLine(MaxRecordTicks));
+    Ended = true;
+    std::fprintf(stderr,
+                 "mirt: warning: %s: the record ends at tick %d, a day of play; the rest of the "
+                 "game is not recorded\n",
+                 Path.c_str(), static_cast<int>(MaxRecordTicks));
 }
 
 void TRecorder::Write(const TGameEvent& event) {
-    Put(RecordEventLine(event));
+    if (event.Tick > MaxRecordTicks)
+        EndAtLimit();
+    if (!Ended)
+        Put(RecordEventLine(event));
 }
 
 bool TRecorder::Finish(int32_t endTick) {
-    Put(RecordEndLine(endTick));
-    if (File && std::fclose(File) != 0)
+    if (endTick > MaxRecordTicks)
+        EndAtLimit();
+    if (!Ended)
+        Put(RecordEndLine(endTick));
+    if (File && std::fclose(File) != 0 && !WriteFailed) {
         WriteFailed = true;
+        WriteError = errno;
+    }
     File = nullptr;
     if (WriteFailed)
-        LastError = Path + ": cannot write the record (it may be incomplete)";
+        LastError =
+            Path + ": cannot write the record (it may be incomplete): " + std::strerror(WriteError);
     return !WriteFailed;
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/PlayStatus.h"
+#include "app/RunProgress.h"
 
 namespace mirt {
 
@@ -12,6 +13,7 @@ int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecor
     // depth codes as long as the world has not changed since, and between ticks only a click
     // changes what a frame shows; key and focus events touch nothing the renderer reads.
     bool framePending = false;
+    TRunProgress progress(schedule.EndTick);
     size_t next = 0;
     int32_t tick = 0;
     for (;;) {
@@ -38,7 +40,10 @@ int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecor
             framePending = true;
         }
         ++tick;
+        if (tick % TRunProgress::CheckEvery == 0)
+            progress.Check(tick);
     }
+    progress.Finish();
     if (framePending)
         form.RenderFrame();
     return tick;

@@ -11,8 +11,9 @@ namespace mirt {
 std::string ScreenshotName(const std::tm& when, int n);
 
 // Writes the frame buffer (the frame on screen) into folder under the first free name for
-// the local time now; never replaces a file. Returns the path; raises EPlatformError naming
-// the folder when it cannot be written.
+// the local time now; never replaces a file. Returns the path once the picture is written
+// whole; raises EPlatformError naming the folder or the file when it cannot be written, and
+// then leaves no file behind.
 std::string SaveScreenshot(const std::string& folder, std::time_t now);
 
 } // namespace mirt

@@ -109,7 +109,9 @@ void CheckHeader(SDL_RWops* file, const std::string& path) {
 
 std::string HostPath(const std::string& path) {
     std::string result = path;
-    std::replace(result.begin(), result.end(), '\\', '/');
+    const size_t slash = result.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    std::replace(result.begin() + static_cast<std::ptrdiff_t>(name), result.end(), '\\', '/');
     return result;
 }
 

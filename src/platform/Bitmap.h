@@ -67,7 +67,10 @@ private:
     std::string Path;
 };
 
-// Maps a stored path written with backslashes onto the host's separator.
+// Maps a stored path written with backslashes ("Summer\\ZMap.bmp") onto the host's separator.
+// A stored name never holds a '/', so in a path that does, everything up to the last '/' is a
+// folder of the host, kept as it is: a folder's own name may hold a backslash ("--world a\\b"),
+// and mapping it would name another folder. Only the stored name behind it is mapped.
 std::string HostPath(const std::string& path);
 
 } // namespace mirt

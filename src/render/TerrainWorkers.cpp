@@ -1,4 +1,4 @@
-// The terrain worker pool: persistent threads woken by an atomic signal count.
+// The terrain worker pool: persistent threads woken by an atomic signal word.
 //
 // No thread is created and nothing is allocated after StartTerrainWorkers. Blocks are claimed from
 // one atomic word that also holds the frame's generation, so a worker that wakes late finds its
@@ -10,6 +10,12 @@
 // worker can still be descheduled in the middle of a block; when the calling thread waits that
 // long, the next frames run on the calling thread alone for a while, so more threads are never
 // much slower than one.
+//
+// A worker sleeps on the signal word only with the value it last read from it, and reads the
+// stop from that same value and a new frame after it: so a stop or a frame that comes at any
+// moment before the sleep either is seen by those checks or changes the word, and the sleep
+// returns at once. (A separate stop flag, checked before the word was read, once let a stop land
+// between the two and the worker sleep through it, hanging the program at exit.)
 #include "render/TerrainWorkers.h"
 
 #include <algorithm>
@@ -66,6 +72,16 @@ constexpr auto AwaitFrame = std::chrono::milliseconds(2);
 // How long a worker stays awake after its last block: long enough to bridge frames drawn back to
 // back, short against the game's 50 ms between ticks.
 constexpr auto StayAwake = std::chrono::microseconds(300);
+// The signal word: the stop in its lowest bit, and above it a count that every frame and every
+// early wake adds WakeStep to, so that counting never touches the stop.
+constexpr uint32_t StopBit = 1;
+constexpr uint32_t WakeStep = 2;
+// The order of a change of a word that a thread may sleep on, and of that thread's wait. The
+// standard library skips the system's wake-up call when it counts no sleeper, and a sleeper counts
+// itself before it reads the word: only with both sides sequentially consistent can the waker
+// never miss the count while the sleeper misses the change. On x86 it costs nothing (the changes
+// are locked instructions either way, the loads plain ones).
+constexpr auto SleepOrder = std::memory_order_seq_cst;
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -77,14 +93,14 @@ struct TPool {
     std::thread Workers[MaxTerrainThreads - 1];
     int Started = 0; // running workers
     int InUse = 0;   // workers that RunTerrainBlocks lets claim blocks, 0..Started
-    // Bumped for every frame, every early wake and the stop; a sleeping worker wakes when it
-    // changes. Frames are counted apart, in the claim word.
+    // StopBit and the count of wakes; a sleeping worker wakes when it changes. Frames are
+    // counted apart, in the claim word.
     std::atomic<uint32_t> Signal{0};
     uint32_t Frame = 0; // the last frame's generation; touched only by the calling thread
     alignas(64) std::atomic<uint64_t> Claim{0};
     alignas(64) std::atomic<int32_t> Done{0}; // blocks finished in the current frame
     std::atomic<int32_t> Waking{0}; // workers allowed to claim: a stale value only moves work
-    std::atomic<bool> Stopping{false};
+    std::atomic<TWorkerSleepHook> SleepHook{nullptr};
     // The current frame's work: written before Claim is published with release, read only by a
     // thread that claimed a block of this frame, and rewritten only after every block is done.
     TBlockJob Job = nullptr;
@@ -115,7 +131,7 @@ struct TPool {
             const int32_t blocks = Blocks;
             Job(Context, block);
             // The last block to finish (not the last claimed) may have the caller asleep on it.
-            if (Done.fetch_add(1, std::memory_order_release) + 1 == blocks)
+            if (Done.fetch_add(1, SleepOrder) + 1 == blocks)
                 Done.notify_one();
             word = Claim.load(std::memory_order_acquire);
         }
@@ -132,9 +148,10 @@ struct TPool {
         return true;
     }
 
+    // `seen` is the signal word as the worker was started with it.
     void WorkerLoop(int index, uint32_t seen, uint32_t lastFrame) {
         for (;;) {
-            Signal.wait(seen, std::memory_order_acquire);
+            Signal.wait(seen, SleepOrder);
             TClock::time_point until = TClock::now() + AwaitFrame;
             for (;;) {
                 for (int spin = 0; spin < 64; ++spin) {
@@ -142,35 +159,42 @@ struct TPool {
                         until = TClock::now() + StayAwake;
                     CpuRelax();
                 }
-                if (Stopping.load(std::memory_order_acquire))
-                    return;
-                if (TClock::now() < until)
+                // A stop ends the spin early; the checks below are what make it certain.
+                if (TClock::now() < until && !(Signal.load(std::memory_order_relaxed) & StopBit))
                     continue;
-                // Signals up to here are answered. A frame published before the signal that this
-                // load reads is visible to the check after it, so none is slept through.
+                // The value slept on. A stop or a frame sent before it is seen here: the stop in
+                // it, the frame (published before its wake, with release) by the acquire load.
+                // One sent after it changes the word, so the wait below returns at once.
                 seen = Signal.load(std::memory_order_acquire);
-                if (!TakeNewFrame(index, lastFrame))
-                    break;
-                until = TClock::now() + StayAwake;
+                if (seen & StopBit)
+                    return;
+                if (TakeNewFrame(index, lastFrame)) {
+                    until = TClock::now() + StayAwake;
+                    continue;
+                }
+                if (const TWorkerSleepHook hook = SleepHook.load(std::memory_order_relaxed))
+                    hook();
+                break;
             }
         }
     }
 
     void Wake() {
-        Signal.fetch_add(1, std::memory_order_release);
+        Signal.fetch_add(WakeStep, SleepOrder);
         Signal.notify_all();
     }
 
     void Stop() {
         if (Started == 0)
             return;
-        Stopping.store(true, std::memory_order_release);
-        Wake();
+        Signal.fetch_or(StopBit, SleepOrder);
+        Signal.notify_all();
         for (int w = 0; w < Started; ++w)
             Workers[w].join();
         Started = 0;
         InUse = 0;
-        Stopping.store(false, std::memory_order_relaxed);
+        // Only the calling thread touches the word until workers start again.
+        Signal.fetch_and(~StopBit, std::memory_order_relaxed);
     }
 
     // Waits until all `blocks` are done: spins briefly, then sleeps on Done. Returns whether the
@@ -186,7 +210,7 @@ struct TPool {
             done = Done.load(std::memory_order_acquire);
         }
         while (done < blocks) {
-            Done.wait(done, std::memory_order_acquire);
+            Done.wait(done, SleepOrder);
             done = Done.load(std::memory_order_acquire);
         }
         return TClock::now() - start > LongWait;
@@ -342,6 +366,14 @@ void RunTerrainBlocks(TBlockJob Job, const void* Context, int32_t Blocks) {
 #endif
     for (int32_t b = 0; b < Blocks; ++b)
         Job(Context, b);
+}
+
+void SetTerrainWorkerSleepHook(TWorkerSleepHook hook) {
+#if MIRT_TERRAIN_THREADS
+    Pool.SleepHook.store(hook, std::memory_order_relaxed);
+#else
+    (void)hook;
+#endif
 }
 
 } // namespace mirt

@@ -47,4 +47,10 @@ using TBlockJob = void (*)(const void* Context, int32_t Block);
 // every block is done; everything the blocks wrote is then visible to the caller.
 void RunTerrainBlocks(TBlockJob Job, const void* Context, int32_t Blocks);
 
+// For the tests: called on a worker each time it has looked for a frame and a stop, found
+// neither, and is about to sleep, so that a test can hold it there while a frame or a stop comes.
+// nullptr (the default) for none; may be set while the workers run.
+using TWorkerSleepHook = void (*)();
+void SetTerrainWorkerSleepHook(TWorkerSleepHook hook);
+
 } // namespace mirt

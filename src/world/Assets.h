@@ -1,6 +1,7 @@
 // Loaders of the asset pictures into the world's maps and images.
 //
-// Paths are written with backslashes ("Summer\\ColorMap.bmp") and mapped onto the host. Each
+// Paths are written with backslashes ("Summer\\ColorMap.bmp") and mapped onto the host; a host
+// folder in front of the name ("a\\b/Summer\\ColorMap.bmp") is kept as it is (HostPath). Each
 // loader checks the whole picture before it touches its destination: a refused file raises
 // EPlatformError naming the file and the fault, and leaves every buffer and the blend cache
 // as they were.

@@ -2,11 +2,17 @@
 #include "world/BlendTables.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
@@ -63,16 +69,23 @@ bool AllBelowPaletteSize(const uint8_t* bytes, size_t count) {
 }
 
 // Reads an existing cache into BlendIndex; false (with a notice) when it is not to be trusted.
-bool ReadCache(const std::string& cachePath, uintmax_t size) {
-    if (size != BlendCacheSize) {
-        std::fprintf(stderr, "mirt: %s: blend cache has %ju bytes instead of %zu; searching anew\n",
-                     cachePath.c_str(), size, BlendCacheSize);
-        return false;
-    }
+// The size is that of the file opened, so what is checked is what is read.
+bool ReadCache(const std::string& cachePath) {
     std::string fault;
     std::FILE* file = OpenRegularFile(cachePath, fault);
     if (!file)
         throw EPlatformError(cachePath + ": blend cache cannot be opened");
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0) {
+        std::fclose(file);
+        throw EPlatformError(cachePath + ": blend cache cannot be read");
+    }
+    if (static_cast<uintmax_t>(info.st_size) != BlendCacheSize) {
+        std::fclose(file);
+        std::fprintf(stderr, "mirt: %s: blend cache has %ju bytes instead of %zu; searching anew\n",
+                     cachePath.c_str(), static_cast<uintmax_t>(info.st_size), BlendCacheSize);
+        return false;
+    }
     const size_t got = std::fread(BlendIndex, 1, BlendCacheSize, file);
     std::fclose(file);
     if (got != BlendCacheSize)
@@ -86,30 +99,56 @@ bool ReadCache(const std::string& cachePath, uintmax_t size) {
     return true;
 }
 
-// Writes BlendIndex under a temporary name and renames it into place, so an interrupted start
-// never leaves a truncated cache behind. A failure only costs the next start a new search.
-void WriteCache(const std::string& cachePath) {
-    const std::string temporary = cachePath + ".tmp";
-    // Made anew and exclusively: whatever was left under that name (a FIFO, a link to some
-    // other file) is neither waited on nor written through.
-    std::error_code error;
-    std::filesystem::remove(temporary, error);
-    std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-    bool written = false;
-    if (file) {
-        written = std::fwrite(BlendIndex, 1, BlendCacheSize, file) == BlendCacheSize;
-        written = std::fclose(file) == 0 && written;
-    }
-    if (written)
-        std::filesystem::rename(temporary, cachePath, error);
-    if (!written || error) {
-        std::filesystem::remove(temporary, error);
-        std::fprintf(stderr, "mirt: %s: blend cache cannot be written; going on without it\n",
-                     cachePath.c_str());
-    }
+// A name beside the cache that no other writer uses: another start of the same world (this
+// process id) or another call in this one (the count) writes a file of its own.
+std::string TemporaryCachePath(const std::string& cachePath) {
+    static std::atomic<unsigned> count{0};
+    return cachePath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(count++);
+}
+
+// True when the cache in place holds exactly BlendIndex: another start got there first.
+bool CacheInPlaceHoldsTable(const std::string& cachePath) {
+    std::string fault;
+    std::FILE* file = OpenRegularFile(cachePath, fault);
+    if (!file)
+        return false;
+    std::vector<uint8_t> bytes(BlendCacheSize + 1);
+    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    return got == BlendCacheSize && std::memcmp(bytes.data(), BlendIndex, BlendCacheSize) == 0;
 }
 
 } // namespace
+
+void WriteBlendCache(const std::string& cachePath) {
+    std::string temporary;
+    std::FILE* file = nullptr;
+    // Made anew and exclusively: a file left under that name by a killed start with the same
+    // process id (or put there: a FIFO, a link to some other file) is neither waited on nor
+    // written through, but skipped.
+    for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+        temporary = TemporaryCachePath(cachePath);
+        file = std::fopen(temporary.c_str(), "wbx");
+        if (!file && errno != EEXIST)
+            break;
+    }
+    const bool created = file != nullptr;
+    bool written = false;
+    if (created) {
+        written = std::fwrite(BlendIndex, 1, BlendCacheSize, file) == BlendCacheSize;
+        written = std::fclose(file) == 0 && written;
+    }
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(temporary, cachePath, error);
+    if (written && !error)
+        return;
+    if (created)
+        std::filesystem::remove(temporary, error);
+    if (!CacheInPlaceHoldsTable(cachePath))
+        std::fprintf(stderr, "mirt: %s: blend cache cannot be written; going on without it\n",
+                     cachePath.c_str());
+}
 
 std::string BlendCachePath(const std::string& path) {
     return HostPath(path + "nc");
@@ -199,8 +238,7 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path) {
 
 bool ReadBlendCache(const std::string& cachePath) {
     std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(cachePath, error);
-    return !error && ReadCache(cachePath, size);
+    return std::filesystem::is_regular_file(cachePath, error) && ReadCache(cachePath);
 }
 
 void BuildBlendIndex(const TPalette& palette, const std::string& path) {
@@ -208,7 +246,7 @@ void BuildBlendIndex(const TPalette& palette, const std::string& path) {
     if (ReadBlendCache(cachePath))
         return;
     SearchBlendIndex(palette, BlendIndex);
-    WriteCache(cachePath);
+    WriteBlendCache(cachePath);
 }
 
 } // namespace mirt

@@ -26,6 +26,7 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path);
 // Fills BlendIndex from the cache file path + "nc", or searches it and writes that file.
 // A cache of the wrong size or holding an index of 128 or more is searched anew and replaced,
 // with a notice on stderr; a cache that cannot be written costs a warning, not the start.
+// Starts of one world at the same time may all search and write: each gets the whole table.
 void BuildBlendIndex(const TPalette& palette, const std::string& path);
 
 // Fills BlendIndex from the cache file at cachePath (a host path); false when there is none,
@@ -33,6 +34,13 @@ void BuildBlendIndex(const TPalette& palette, const std::string& path);
 // on stderr for the last two), so the table is to be searched anew. Throws EPlatformError
 // when an existing cache cannot be read.
 bool ReadBlendCache(const std::string& cachePath);
+
+// Writes BlendIndex to the cache file at cachePath (a host path) under a temporary name of
+// this call's own, then renames it into place: a reader finds the whole cache or none, and
+// writers at the same time each replace it in one step with the same bytes (the last one
+// stays). A cache that cannot be written costs a warning on stderr, unless the one in place
+// already holds the same table (another start wrote it).
+void WriteBlendCache(const std::string& cachePath);
 
 // The cache file's name on the host: the colour map's path with "nc" behind its extension.
 std::string BlendCachePath(const std::string& path);

@@ -1,6 +1,7 @@
 # Recorded games headless: a scripted run recorded and replayed, frames skipped against every
 # frame drawn, and the refusals: an existing or unwritable record path, another world's record,
-# a record cut short, a malformed line.
+# a record cut short, a malformed line, a record beyond a day of play; the messages' quoting,
+# and the progress line of a long run.
 MIRT=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
@@ -109,6 +110,50 @@ bad 3 "0 down Sideways"
 bad 4 "1 click 320"
 bad 5 "2 down Up"
 bad 6 "x up Right"
+# What no game could hold: ticks beyond a day of play, a second frame without a tick.
+{ head -n 1 "$work/r.txt"; printf '0 activate\n1000000000 end\n'; } >"$work/long.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/long.txt" --state "$work/x.json"
+grep -q "long.txt: line 3: .*1728000" "$work/err" || fail "a record of years: $(cat "$work/err")"
+[ ! -e "$work/x.json" ] || fail "a record beyond a day was played"
+{ head -n 2 "$work/r.txt"; printf '0 render\n0 render\n'; tail -n +3 "$work/r.txt"; } >"$work/bad.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/bad.txt"
+grep -q "bad.txt: line 4: a second 'render'" "$work/err" || fail "two renders: $(cat "$work/err")"
+# Text of the file in a message is quoted, cut short and escaped: a word of a megabyte is a
+# short line, and an escape sequence never reaches the terminal.
+{ head -n 2 "$work/r.txt"; printf '0 '; head -c 1000000 /dev/zero | tr '\0' x; printf '\n'; } \
+  >"$work/bad.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/bad.txt"
+[ "$(wc -c <"$work/err")" -lt 300 ] || fail "a message of $(wc -c <"$work/err") bytes"
+grep -q "line 3: unknown event 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\.\.\.'" "$work/err" ||
+  fail "the long word is not cut: $(head -c 300 "$work/err")"
+{ head -n 2 "$work/r.txt"; printf '0 down \033[2J\033]0;owned\007\n'; } >"$work/bad.txt"
+expect_status 2 "$MIRT" --headless --replay "$work/bad.txt"
+grep -qF "unknown key '\x1b[2J\x1b]0;owned\x07'" "$work/err" || fail "not escaped: $(cat -v "$work/err")"
+! LC_ALL=C grep -q "$(printf '[\001-\037]')" "$work/err" || fail "control bytes: $(cat -v "$work/err")"
+# Blank lines after the end and an end without its newline are a whole record.
+{ cat "$work/r.txt"; printf '\n\n'; } >"$work/blank.txt"
+head -c -1 "$work/r.txt" >"$work/nonewline.txt"
+for record in blank nonewline; do
+  expect_status 0 "$MIRT" --headless --replay "$work/$record.txt" --state "$work/x.json"
+  [ ! -s "$work/err" ] || fail "$record: $(cat "$work/err")"
+  same_state "$work/a.json" "$work/x.json" || fail "$record: the replay ended in another state"
+done
+# A record can hold at most a day of play, so a longer run is not recorded at all.
+expect_status 2 "$MIRT" --headless --ticks 1728001 --record "$work/day.txt"
+grep -q -- "--record holds at most 1728000 ticks" "$work/err" || fail "$(cat "$work/err")"
+[ ! -e "$work/day.txt" ] || fail "a record was started for more than a day"
+# A long run (over the two seconds before the first line) shows its progress on a terminal
+# (stderr), and nothing of it elsewhere.
+if command -v script >/dev/null; then
+  script -qec "'$MIRT' --headless --ticks 200000 --state '$work/p.json' >'$work/p.out'" \
+    "$work/tty.txt" >/dev/null || fail "the run on a terminal failed"
+  grep -aq "mirt: tick [0-9]* of 200000 ([0-9]*%)" "$work/tty.txt" ||
+    fail "no progress on the terminal: $(cat -v "$work/tty.txt")"
+  [ ! -s "$work/p.out" ] || fail "progress on stdout: $(cat -v "$work/p.out")"
+fi
+"$MIRT" --headless --ticks 200000 --state "$work/p.json" 2>"$work/err" || fail "long run"
+[ ! -s "$work/err" ] || fail "progress written to a file: $(cat -v "$work/err")"
+
 printf 'nothing here\n' >"$work/bad.txt"
 expect_status 2 "$MIRT" --headless --replay "$work/bad.txt"
 expect_status 2 "$MIRT" --headless --replay "$work/none.txt"

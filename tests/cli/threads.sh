@@ -24,13 +24,24 @@ for run in 2 3 default pin; do
   cmp -s "$work/1.state" "$work/$run.state" || fail "the state of run $run differs from 1 thread"
 done
 
-for bad in 0 17 -1 two; do
+# Counts are decimal only, as --ticks: 010 is ten threads (not octal eight), and a sign, a hex
+# prefix or spaces are refused with the one line --ticks gives.
+for bad in 0 17 -1 two 0x2 +2 "" " 2" 2.0 1e1 99999999999999999999; do
   "$MIRT" --threads "$bad" --headless --ticks 1 >"$work/out" 2>"$work/err"
-  [ $? -eq 2 ] || fail "--threads $bad did not give status 2"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--threads $bad wrote more than one line"
-  grep -q -- "--threads" "$work/err" || fail "--threads $bad: the option is not named"
+  [ $? -eq 2 ] || fail "--threads '$bad' did not give status 2"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--threads '$bad' wrote more than one line"
+  grep -qx -- "mirt: --threads: expected a whole number from 1 to 16 (see mirt --help)" \
+    "$work/err" || fail "--threads '$bad': $(cat "$work/err")"
 done
-"$MIRT" --bench-gap -5 >"$work/out" 2>"$work/err"
-[ $? -eq 2 ] || fail "--bench-gap -5 did not give status 2"
+for good in 010 016 02; do
+  "$MIRT" --threads "$good" --headless --ticks 0 >"$work/out" 2>"$work/err" ||
+    fail "--threads $good refused: $(cat "$work/err")"
+done
+for bad in -5 1001 0x10 +5; do
+  "$MIRT" --bench-gap "$bad" >"$work/out" 2>"$work/err"
+  [ $? -eq 2 ] || fail "--bench-gap $bad did not give status 2"
+  grep -qx -- "mirt: --bench-gap: expected a whole number from 0 to 1000 (see mirt --help)" \
+    "$work/err" || fail "--bench-gap $bad: $(cat "$work/err")"
+done
 "$MIRT" --help | grep -q -- "--threads" || fail "--help does not list --threads"
 echo PASS

@@ -33,6 +33,31 @@ diff <(strip_caption <a.json) <(strip_caption <"$work/b.json") >/dev/null ||
 [ "$(head -n 1 rec.txt)" = "$(head -n 1 "$work/rec-here.txt")" ] ||
   fail "the record's fingerprint does not come from the --world folder"
 
+# A backslash in the folder's name is part of the name, not a separator: the world is read
+# from that folder and its cache written there, even beside a folder of the slashed name that
+# holds another world (one byte of its sky differs).
+mkdir -p "$work/back\\slash" "$work/a\\b" "$work/a/b"
+for folder in "$work/back\\slash" "$work/a\\b" "$work/a/b"; do
+  cp -r "$home/Summer" "$home/CursorCross.cur" "$folder/" && rm -f "$folder/Summer/ColorMap.bmpnc" ||
+    fail "cannot copy the default world to $folder"
+done
+printf '\x01' | dd of="$work/a/b/Summer/Sky.bmp" bs=1 seek=$(($(stat -c %s "$work/a/b/Summer/Sky.bmp") - 5)) \
+  conv=notrunc status=none
+for folder in "$work/back\\slash" "$work/a\\b"; do
+  rm -f rec.txt
+  "$MIRT" --headless --world "$folder" --ticks 0 --screenshot bs.png --record rec.txt 2>"$work/err" ||
+    fail "--world '$folder' failed: $(cat "$work/err")"
+  cmp -s "$work/here.png" bs.png || fail "--world '$folder' shows another world's frame"
+  [ "$(head -n 1 rec.txt)" = "$(head -n 1 "$work/rec-here.txt")" ] ||
+    fail "--world '$folder' records another world's fingerprint"
+  [ -f "$folder/Summer/ColorMap.bmpnc" ] || fail "the blend cache is not in '$folder'"
+done
+[ ! -e "$work/back/slash" ] || fail "the run wrote into back/slash"
+[ ! -e "$work/a/b/Summer/ColorMap.bmpnc" ] || fail "the run of a\\b wrote its cache into a/b"
+"$MIRT" --headless --world "$work/a/b" --ticks 1 --record rec.txt --force || fail "--world a/b"
+[ "$(head -n 1 rec.txt)" != "$(head -n 1 "$work/rec-here.txt")" ] ||
+  fail "the world in a/b should differ from the one in a\\b"
+
 expect_failure() { # status, then a text the one line of error must hold, then the command
   local want=$1 text=$2; shift 2
   "$@" >"$work/out" 2>"$work/err"

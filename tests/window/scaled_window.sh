@@ -6,6 +6,8 @@ ensure_display "$@"
 
 shots="$TMPDIR_TEST/shots"
 mkdir -p "$shots"
+# Ignored, SIGXFSZ lets a write past the file size limit set below fail instead of ending mirt.
+trap '' XFSZ
 start_mirt --scale 2 --screenshot-dir "$shots"
 expect_geometry "0 0 1280 960"
 wait_for_frames
@@ -30,6 +32,15 @@ rm -rf "$shots"
 [ -z "$(screenshot_key)" ] || fail "F12 reported a file in a missing folder"
 grep -q "cannot save a screenshot there" "$TMPDIR_TEST/mirt.err" || fail "no warning: $(cat "$TMPDIR_TEST/mirt.err")"
 kill -0 "$MIRT_PID" 2>/dev/null || fail "mirt ended after a failed screenshot"
+
+# A full disk, made by a file size limit: a warning naming the file, no path, no file left.
+mkdir "$shots"
+prlimit --pid "$MIRT_PID" --fsize=4096 || fail "cannot limit mirt's file size"
+[ -z "$(screenshot_key)" ] || fail "F12 reported a file it could not write"
+grep -q "$shots/mirt-.*\.png: cannot write: File too large" "$TMPDIR_TEST/mirt.err" ||
+  fail "no warning naming the file: $(cat "$TMPDIR_TEST/mirt.err")"
+[ -z "$(ls -A "$shots")" ] || fail "F12 left $(ls -A "$shots") in a full folder"
+kill -0 "$MIRT_PID" 2>/dev/null || fail "mirt ended after a screenshot on a full disk"
 xdotool key --window "$MIRT_WINDOW" Escape
 expect_exit 0
 kill "$OTHER_PID"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -18,6 +19,7 @@
 #include <png.h>
 
 #include "platform/Errors.h"
+#include "platform/OutputFile.h"
 
 namespace mirt {
 
@@ -187,11 +189,28 @@ TPicture ReadWithSdlImage(const fs::path& file) {
     return picture;
 }
 
-bool WritePngRows(png_structp png, png_infop info, FILE* out, int width, int height, int type,
-                  int bits, png_bytepp rows, png_const_colorp suggested, int suggestedCount) {
+// libpng's output into a byte vector; memory that runs out is a libpng error, raised here
+// after the exception is gone, never carried through libpng's C frames.
+void AppendPngBytes(png_structp png, png_bytep data, size_t size) {
+    std::vector<uint8_t>& bytes = *static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool stored = true;
+    try {
+        bytes.insert(bytes.end(), data, data + size);
+    } catch (const std::bad_alloc&) {
+        stored = false;
+    }
+    if (!stored)
+        png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+bool WritePngRows(png_structp png, png_infop info, std::vector<uint8_t>* out, int width, int height,
+                  int type, int bits, png_bytepp rows, png_const_colorp suggested,
+                  int suggestedCount) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_init_io(png, out);
+    png_set_write_fn(png, out, AppendPngBytes, FlushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bits,
                  type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (suggestedCount > 0)
@@ -229,31 +248,20 @@ void WritePng(const fs::path& file, int width, int height, int channels, int bit
     for (int y = 0; y < height; ++y)
         rows[y] = const_cast<png_bytep>(static_cast<const png_byte*>(samples) + y * rowBytes);
 
-    const fs::path temporary = file.string() + ".tmp";
+    std::vector<uint8_t> bytes;
     bool written = false;
     TPngFailure failure{};
-    {
-        TFile out(temporary, "wb");
-        if (!out.Handle)
-            throw EPlatformError(file.string() + ": cannot write: " +
-                                 std::error_code(errno, std::generic_category()).message());
-        png_structp png =
-            png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
-        png_infop info = png ? png_create_info_struct(png) : nullptr;
-        if (info)
-            written = WritePngRows(png, info, out.Handle, width, height, type, bits, rows.data(),
-                                   palette.data(), static_cast<int>(palette.size()));
-        png_destroy_write_struct(&png, &info);
-        written = written && std::fflush(out.Handle) == 0 && !std::ferror(out.Handle);
-    }
-    std::error_code error;
-    if (written)
-        fs::rename(temporary, file, error);
-    if (!written || error) {
-        fs::remove(temporary, error);
-        throw EPlatformError(file.string() + ": cannot write the PNG file" +
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info)
+        written = WritePngRows(png, info, &bytes, width, height, type, bits, rows.data(),
+                               palette.data(), static_cast<int>(palette.size()));
+    png_destroy_write_struct(&png, &info);
+    if (!written)
+        throw EPlatformError(file.string() + ": cannot make the PNG file" +
                              (failure.Message[0] ? std::string(": ") + failure.Message : ""));
-    }
+    WriteFileReplacing(file.string(), bytes.data(), bytes.size());
 }
 
 } // namespace mirt

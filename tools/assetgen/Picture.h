@@ -29,8 +29,8 @@ struct TPicture {
 TPicture ReadPicture(const std::filesystem::path& file);
 
 // Writes samples of 1 (grey), 3 (RGB) or 4 (RGBA) channels at 8 or 16 bits (16-bit samples
-// as uint16_t in the host's order) through a temporary file renamed into place. An RGB picture
-// may carry a suggested palette of up to 256 colours.
+// as uint16_t in the host's order), encoded in memory and written by WriteFileReplacing. An RGB
+// picture may carry a suggested palette of up to 256 colours.
 void WritePng(const std::filesystem::path& file, int width, int height, int channels, int bits,
               const void* samples, const std::vector<std::array<uint8_t, 3>>& suggested = {});
 

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "assetgen/AssetGen.h"
 #include "platform/Errors.h"
+#include "platform/PngFile.h"
 
 namespace mirt {
 
@@ -162,10 +162,13 @@ void WritePreview(const TWorldPictures& world, const std::filesystem::path& file
             const TRgb c = canvas.Pixels[y * PreviewWidth + x];
             p[0] = c.R, p[1] = c.G, p[2] = c.B;
         }
-    const int status = IMG_SavePNG(surface, file.string().c_str());
+    try {
+        WriteSurfacePng(surface, file.string());
+    } catch (...) {
+        SDL_FreeSurface(surface);
+        throw;
+    }
     SDL_FreeSurface(surface);
-    if (status != 0)
-        throw EPlatformError(file.string() + ": cannot write: " + IMG_GetError());
 }
 
 } // namespace mirt

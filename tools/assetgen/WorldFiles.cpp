@@ -1,7 +1,7 @@
-// Writing a world's files: BMPs through SDL and the cursor as raw bytes.
+// Writing a world's files: BMPs through SDL and the cursor as raw bytes, each written whole or not
+// at all.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <system_error>
 
 #include <SDL.h>
@@ -9,6 +9,8 @@
 
 #include "assetgen/AssetGen.h"
 #include "platform/Errors.h"
+#include "platform/OutputFile.h"
+#include "platform/PngFile.h"
 
 namespace mirt {
 
@@ -34,19 +36,8 @@ TSurface NewSurface(const fs::path& file, int width, int height, Uint32 format) 
     return TSurface(s);
 }
 
-// Writes to a temporary name first, so a failed write never leaves half a file in place.
-void Publish(const fs::path& temporary, const fs::path& file) {
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error)
-        throw EPlatformError(file.string() + ": cannot write: " + error.message());
-}
-
 void SaveBmp(SDL_Surface* surface, const fs::path& file) {
-    const fs::path temporary = file.string() + ".tmp";
-    if (SDL_SaveBMP(surface, temporary.string().c_str()) != 0)
-        throw EPlatformError(file.string() + ": cannot write: " + SDL_GetError());
-    Publish(temporary, file);
+    WriteSurfaceBmp(surface, file.string());
 }
 
 // An 8-bit map with a colour table of exactly `colors` entries.
@@ -85,14 +76,7 @@ void SaveRgb(const std::vector<TRgb>& pixels, int width, int height, const fs::p
 }
 
 void SaveBytes(const std::vector<uint8_t>& bytes, const fs::path& file) {
-    const fs::path temporary = file.string() + ".tmp";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EPlatformError(file.string() + ": cannot write");
-    Publish(temporary, file);
+    WriteFileReplacing(file.string(), bytes.data(), bytes.size());
 }
 
 } // namespace
