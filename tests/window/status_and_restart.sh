@@ -42,6 +42,9 @@ grep -qx "creatures left 20 of 21, time 5.00 s, finished no" "$T/headless.txt" |
 start_mirt "${script[@]}" --ticks 140 --summary
 wait_for_frames
 grab_band start
+"$GRAB_COMPARE" --crop "$T/grab.xwd" 12 408 90 22 "$T/start-text.png" || fail "cannot crop the grab"
+"$GRAB_COMPARE" --crop "$T/grab.xwd" 540 408 90 22 "$T/start-empty.png" || fail "cannot crop the grab"
+cmp -s "$T/start-text.png" "$T/start-empty.png" && fail "the band shows no status"
 sleep 0.5
 grab_band later
 cmp -s "$T/start-count.png" "$T/later-count.png" || fail "the count changed before the click"
@@ -52,6 +55,15 @@ wait_band start same
 expect_exit 0
 grep -qx "creatures left 21 of 21, time 1.50 s, finished no" "$T/mirt.out" ||
   fail "the summary after the restart: $(cat "$T/mirt.out")"
+
+# --no-status: the band's first characters look as its empty right end does.
+start_mirt --ticks 40 --keys "Up@0-40" --no-status
+wait_for_frames
+xwd -silent -id "$MIRT_WINDOW" >"$T/grab.xwd" || fail "cannot grab the window"
+"$GRAB_COMPARE" --crop "$T/grab.xwd" 12 408 90 22 "$T/text.png" || fail "cannot crop the grab"
+"$GRAB_COMPARE" --crop "$T/grab.xwd" 540 408 90 22 "$T/empty.png" || fail "cannot crop the grab"
+cmp -s "$T/text.png" "$T/empty.png" || fail "--no-status still shows a status"
+expect_exit 0
 
 # R in a game played by hand.
 start_mirt --record "$T/r.txt" --state "$T/live.json" --summary
