@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/Bitmap.h"
 #include "platform/CursorFile.h"
@@ -351,8 +354,21 @@ void TSdlWindow::Repaint() {
 }
 
 void TSdlWindow::SetStatus(const char* first, const char* second) {
+    if (std::strncmp(Status[0], first, StatusCapacity - 1) == 0 &&
+        std::strncmp(Status[1], second, StatusCapacity - 1) == 0)
+        return;
     std::snprintf(Status[0], sizeof Status[0], "%s", first);
     std::snprintf(Status[1], sizeof Status[1], "%s", second);
+#ifdef __EMSCRIPTEN__
+    // The page shows the frame alone in its canvas; the status goes into a line of its own.
+    if (!StatusHidden)
+        EM_ASM(
+            {
+                if (Module.setGameStatus)
+                    Module.setGameStatus(UTF8ToString($0), UTF8ToString($1));
+            },
+            Status[0], Status[1]);
+#endif
 }
 
 void TSdlWindow::MarkClick(int frameX, int frameY) {
