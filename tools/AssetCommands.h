@@ -14,6 +14,8 @@ namespace mirt {
 struct TAssetCommands {
     CLI::App* Import = nullptr;
     CLI::App* Export = nullptr;
+    CLI::App* Icon = nullptr;
+    int IconSize = 48;
     TImportOptions Options;
     std::string HeightRange; // LO:HI
 };

@@ -2,6 +2,7 @@
 // on.
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -9,6 +10,16 @@
 #include "AssetCommands.h"
 #include "assetgen/AssetGen.h"
 #include "platform/Errors.h"
+#include "platform/InstallPaths.h"
+
+namespace {
+
+// A world name for --name: a plain folder name.
+bool IsWorldName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     uint64_t seed = mirt::DefaultWorldSeed;
@@ -17,32 +28,46 @@ int main(int argc, char** argv) {
     std::string from;
     bool force = false;
     std::string styleName = "summer";
+    std::string name;
     CLI::App app{
         "Writes a world for mirt: Summer/ColorMap.bmp, ZMap.bmp, Tree.bmp, U1.bmp, U2.bmp,\n"
         "Sky.bmp and CursorCross.cur (the folder is Summer/ whatever the style). The same\n"
         "seed and style always give the same files; the defaults give the default world.",
         "mirt-assets"};
+    app.set_version_flag("--version", std::string("mirt-assets ") + MIRT_VERSION);
     app.add_option("--seed", seed, "Seed of the world")->capture_default_str();
     app.add_option("--style", styleName,
                    "Landscape: summer (green hills and lakes), alpine (snow-capped ridges, green "
                    "valleys), islands (a sea with islands and beaches), canyon (red mesas, "
                    "terraces, dry river beds)")
         ->capture_default_str();
-    app.add_option("-o,--out", folder, "Folder to write the world into (Summer/ is made there)")
+    app.add_option("-o,--out", folder,
+                   "Folder to write the world into (Summer/ is made there); default: here, or\n"
+                   "for an installed mirt-assets the folder of --name")
         ->capture_default_str();
+    app.add_option("--name", name,
+                   "Write the world into $XDG_DATA_HOME/mirt/worlds/NAME (~/.local/share/...),\n"
+                   "where mirt --world NAME finds it; an installed mirt-assets does so without\n"
+                   "--out or --name, the NAME being the style (import: imported)")
+        ->type_name("NAME");
     app.add_flag("-f,--force", force,
                  "Overwrite an existing world (also removes Summer/ColorMap.bmpnc, the blend "
                  "cache of the old colour map)");
     app.add_option("--preview", preview,
                    "Write only an overview PNG of the world to this file, no world files");
-    app.add_option("--from", from,
-                   "With --preview or export: the world folder to read instead of generating one");
+    app.add_option(
+        "--from", from,
+        "With --preview, export or icon: the world folder to read instead of generating\n"
+        "one");
     mirt::TAssetCommands commands;
     mirt::AddAssetCommands(app, commands);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::fputs(app.help().c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::printf("%s\n", app.version().c_str());
         return 0;
     } catch (const CLI::ParseError& error) {
         std::fprintf(stderr, "mirt-assets: %s (see mirt-assets --help)\n", error.what());
@@ -56,9 +81,32 @@ int main(int argc, char** argv) {
                      styleName.c_str());
         return 2;
     }
+    const bool writesWorld =
+        preview.empty() && !commands.Export->parsed() && !commands.Icon->parsed();
+    if (!name.empty() && (!IsWorldName(name) || app.count("--out") > 0 || !writesWorld)) {
+        std::fprintf(stderr,
+                     "mirt-assets: --name %s: needs a plain folder name, and no --out, "
+                     "--preview, export or icon\n",
+                     name.c_str());
+        return 2;
+    }
+    if (name.empty() && writesWorld && app.count("--out") == 0 &&
+        mirt::FindInstallation().Installed)
+        name = commands.Import->parsed() ? "imported" : mirt::WorldStyleName(style);
+    if (!name.empty())
+        folder = (mirt::UserWorldsFolder() / name).string();
     const int status = mirt::RunAssetCommand(commands, seed, style, folder, force, from);
-    if (status >= 0)
+    // Said, since the folder was not: where the world went and how to play it.
+    const auto announce = [&name, &folder] {
+        if (!name.empty())
+            std::printf("Wrote the world into %s; play it with: mirt --world %s\n", folder.c_str(),
+                        name.c_str());
+    };
+    if (status >= 0) {
+        if (status == 0)
+            announce();
         return status;
+    }
     if (!from.empty() && preview.empty()) {
         std::fprintf(stderr, "mirt-assets: --from needs --preview or export\n");
         return 2;
@@ -73,6 +121,11 @@ int main(int argc, char** argv) {
     } catch (const mirt::EPlatformError& error) {
         std::fprintf(stderr, "mirt-assets: %s\n", error.what());
         return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "mirt-assets: not enough memory\n");
+        return 1;
     }
+    if (preview.empty())
+        announce();
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/Bitmap.h"
 #include "render/Frame.h"
 #include "render/TerrainWorkers.h"
+#include "world/BlendCacheFile.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -120,7 +121,7 @@ bool FlyBenchFlight(TFlightConfig& config) {
 int RunBench(int GapMilliseconds) {
     try {
         std::error_code ignored;
-        std::filesystem::remove(HostPath(WorldFilePath("Summer\\ColorMap.bmpnc")), ignored);
+        std::filesystem::remove(BlendCacheFile(WorldFilePath("Summer\\ColorMap.bmp")), ignored);
         const double cold = TimeSetup();
         const double warm = TimeSetup();
         std::printf("World setup: %.1f ms without the blend cache, %.1f ms with it\n", cold, warm);

@@ -19,14 +19,17 @@
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
 #include "app/ScheduledRun.h"
+#include "app/ScreenshotFolder.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
+#include "app/WorldChoice.h"
 #include "app/WorldFingerprint.h"
 #include "game/WorldSetup.h"
 #include "platform/Errors.h"
 #include "platform/OutputFile.h"
 #include "platform/PngFile.h"
 #include "render/TerrainWorkers.h"
+#include "world/BlendCacheFile.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -52,6 +55,8 @@ struct TOptions {
     TWindowedOptions Window;
     std::string World;
     bool Summary = false;
+    bool ListWorlds = false;
+    bool Pictures = false;
 };
 
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
@@ -114,17 +119,24 @@ int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecord
 int RunProgram(int argc, char** argv) {
     TOptions options;
     CLI::App app{"MIRT: a voxel landscape renderer with a small chase game.\n"
-                 "It runs on the world in the current folder (Summer/ and CursorCross.cur)\n"
-                 "or in the folder that --world names.",
+                 "It runs on the world that --world names, else on the world in the current\n"
+                 "folder (Summer/ and CursorCross.cur), else on the installed default world.",
                  "mirt"};
     app.set_version_flag("--version", std::string("mirt ") + MIRT_VERSION);
     app.add_option("--world", options.World,
-                   "Folder of the world to run: reads DIR/Summer/ and DIR/CursorCross.cur and\n"
-                   "writes the blend cache there (default: the current folder)")
-        ->type_name("DIR")
+                   "The world to run: a folder (reads DIR/Summer/ and DIR/CursorCross.cur and\n"
+                   "writes the blend cache there, or in ~/.cache/mirt where it cannot), or the\n"
+                   "NAME of a world from --list-worlds; a folder of that name here wins, and\n"
+                   "./NAME always means the folder (default: the current folder when it holds\n"
+                   "a world, else the installed default world)")
+        ->type_name("DIR|NAME")
         ->check([](const std::string& folder) {
             return folder.empty() ? std::string("the folder name is empty") : std::string();
         });
+    app.add_flag("--list-worlds", options.ListWorlds,
+                 "List the worlds that --world NAME finds, with their folders: yours in\n"
+                 "$XDG_DATA_HOME/mirt/worlds (~/.local/share/mirt/worlds), then the installed\n"
+                 "ones; a world of yours hides an installed one of the same name");
     app.add_flag("--headless", options.Headless,
                  "No window: set up the world, activate, run the ticks back to back, exit");
     app.add_option("--ticks", options.Ticks,
@@ -167,7 +179,12 @@ int RunProgram(int argc, char** argv) {
     app.add_flag("--fullscreen", options.Window.Fullscreen,
                  "Window: start fullscreen, the frame at the largest whole scale, centred");
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
-                   "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here)");
+                   "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here,\n"
+                   "or the pictures folder with --pictures or where here cannot be written)");
+    app.add_flag("--pictures", options.Pictures,
+                 "Window: F12 saves into your pictures folder (XDG_PICTURES_DIR, else\n"
+                 "~/Pictures, else your home folder) unless --screenshot-dir says otherwise;\n"
+                 "the menu entry starts MIRT with it");
     app.add_flag("--no-status", options.Window.NoStatus,
                  "Window: no status line (creatures left, time, finish, best time) and no click\n"
                  "marker; the frame is the same either way");
@@ -237,14 +254,24 @@ int RunProgram(int argc, char** argv) {
                      static_cast<int>(MaxRecordTicks), options.Ticks);
         return 2;
     }
-    const bool windowOnly =
-        scale->count() > 0 || options.Window.Fullscreen || !options.Window.ScreenshotDir.empty();
+    const bool windowOnly = scale->count() > 0 || options.Window.Fullscreen ||
+                            !options.Window.ScreenshotDir.empty() || options.Pictures;
     if (windowOnly && (options.Headless || options.Bench)) {
-        std::fprintf(stderr, "mirt: --scale, --fullscreen and --screenshot-dir need the window\n");
+        std::fprintf(stderr, "mirt: --scale, --fullscreen, --screenshot-dir and --pictures need "
+                             "the window\n");
         return 2;
     }
-    if (!options.World.empty() && !UseWorldFolder(options.World))
+    const TInstallation installation = FindInstallation();
+    if (options.ListWorlds)
+        return ListWorlds(installation);
+    std::string world;
+    if (!ChooseWorldFolder(options.World, installation, world))
         return 1;
+    if (!world.empty() && !UseWorldFolder(world))
+        return 1;
+    SetBlendCacheFolder(BlendCacheFolderFor(world, installation));
+    if (options.Window.ScreenshotDir.empty() && !options.Headless && !options.Bench)
+        options.Window.ScreenshotDir = DefaultScreenshotFolder(options.Pictures);
     StartTerrainWorkers(options.Threads, !options.NoPin);
     if (options.Bench)
         return RunBench(options.BenchGap);

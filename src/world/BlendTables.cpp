@@ -16,6 +16,7 @@
 
 #include "platform/Errors.h"
 #include "platform/RegularFile.h"
+#include "world/BlendCacheFile.h"
 
 namespace mirt {
 
@@ -242,7 +243,7 @@ bool ReadBlendCache(const std::string& cachePath) {
 }
 
 void BuildBlendIndex(const TPalette& palette, const std::string& path) {
-    const std::string cachePath = BlendCachePath(path);
+    const std::string cachePath = BlendCacheFile(path);
     if (ReadBlendCache(cachePath))
         return;
     SearchBlendIndex(palette, BlendIndex);

@@ -23,7 +23,8 @@ constexpr size_t BlendCacheSize = sizeof(BlendIndex); // 524,288 bytes, a plain 
 // BuildBlendIndex. Called once by LoadColorMap with the path the colour map was read from.
 void BuildBlendColor16(const TPalette& palette, const std::string& path);
 
-// Fills BlendIndex from the cache file path + "nc", or searches it and writes that file.
+// Fills BlendIndex from the cache file (BlendCacheFile: path + "nc" unless a cache folder is
+// set), or searches it and writes that file.
 // A cache of the wrong size or holding an index of 128 or more is searched anew and replaced,
 // with a notice on stderr; a cache that cannot be written costs a warning, not the start.
 // Starts of one world at the same time may all search and write: each gets the whole table.

@@ -69,13 +69,26 @@ bool ParseWorldStyle(const std::string& name, TWorldStyle& style);
 
 TWorldPictures GenerateWorld(uint64_t seed, TWorldStyle style = TWorldStyle::Summer);
 
+// Raises EPlatformError naming the first world file that exists below folder.
+void RefuseExistingWorld(const std::filesystem::path& folder);
+
 // Writes every world file below folder (creating Summer/). Unless force is set it refuses,
-// writing nothing, when any of them exists. Removes Summer/ColorMap.bmpnc, the blend cache of
-// the colour map it replaces. Failures raise EPlatformError naming the file.
+// writing nothing, when any of them exists. The new world is written whole into a temporary
+// folder inside folder and moved into place only when every file is complete; a failure
+// leaves the old world as it was and no temporary file behind. Removes Summer/ColorMap.bmpnc,
+// the blend cache of the colour map it replaces. Failures raise EPlatformError naming the file.
 void WriteWorld(const TWorldPictures& world, const std::filesystem::path& folder, bool force);
 
 // Writes a PNG overview: colour map, shaded height map, sky and the three sprites.
 void WritePreview(const TWorldPictures& world, const std::filesystem::path& file);
+
+// The overview's low-angle view from where the player starts: 640 × 380 pixels, row 0 at the
+// top. An impression of the world, not the program's renderer.
+std::vector<TRgb> RenderLowView(const TWorldPictures& world);
+
+// Writes the program's icon, size × size RGBA: a crop of the low-angle view with the creature
+// in front, on a rounded square. Sizes from 16 to 1024.
+void WriteIcon(const TWorldPictures& world, int size, const std::filesystem::path& file);
 
 // The packing of a sprite pixel as the program converts it; 0 means transparent.
 inline uint16_t PackRgb565(TRgb c) {

@@ -1,12 +1,11 @@
 // Reading a world folder as the program reads it, and writing it out as PNG pictures.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "assetgen/Import.h"
 #include "assetgen/Picture.h"
 #include "platform/Bitmap.h"
+#include "platform/CursorFile.h"
 #include "platform/Errors.h"
 
 namespace mirt {
@@ -57,11 +56,14 @@ std::vector<uint8_t> ReadMap(const TBitmap& picture) {
     return map;
 }
 
+// Read as the program reads it: a regular file of at most 1 MiB, so a FIFO, a device or a huge
+// file in its place is never waited on or read whole.
 std::vector<uint8_t> ReadCursor(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
-    const bool usable = bytes.size() >= CursorFileSize && bytes[6] == CursorSize &&
+    std::vector<uint8_t> bytes;
+    std::string fault;
+    const bool usable = ReadCursorFile(file.c_str(), bytes, fault) &&
+                        CheckCursorFile(bytes.data(), bytes.size()).empty() &&
+                        bytes.size() >= CursorFileSize && bytes[6] == CursorSize &&
                         bytes[7] == CursorSize && bytes[22 + 14] == 32;
     return usable ? bytes : GenerateCursorFile();
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <new>
 
 #include "assetgen/Noise.h"
 #include "assetgen/Picture.h"
@@ -34,8 +35,9 @@ std::string Text(double v) {
     return buffer;
 }
 
+// Clamped before rounding: a value beyond a long's range would round to garbage.
 uint8_t ToByte(double v) {
-    return static_cast<uint8_t>(std::clamp(std::lrint(v), 0L, 255L));
+    return static_cast<uint8_t>(std::lrint(std::clamp(v, 0.0, 255.0)));
 }
 
 // Cross-fades each map edge with the map shifted by half its size, whose middle lies there:
@@ -81,13 +83,13 @@ std::pair<double, double> TilingSteps(const std::vector<uint8_t>& h) {
 std::vector<double> ReadHeights(const fs::path& file) {
     const TPicture picture = ReadPicture(file);
     const double unit = picture.Bits == 16 ? 1 : 257;
-    std::vector<double> grey(size_t(picture.Width) * picture.Height);
-    for (size_t i = 0; i < grey.size(); ++i) {
-        const uint16_t* p = &picture.Rgba[4 * i];
-        grey[i] = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / unit;
-    }
-    return Resample(grey.data(), picture.Width, picture.Height, 1, MapSize, MapSize, TEdge::Wrap,
-                    TEdge::Wrap);
+    const TRowReader readRow = [&](int y, double* grey) {
+        const uint16_t* p = &picture.Rgba[size_t(y) * picture.Width * 4];
+        for (int x = 0; x < picture.Width; ++x, p += 4)
+            grey[x] = (0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]) / unit;
+    };
+    return Resample(readRow, picture.Width, picture.Height, 1, MapSize, MapSize, MapSize,
+                    TEdge::Wrap, TEdge::Wrap);
 }
 
 std::vector<uint8_t> HeightBytes(const std::vector<double>& map, const TImportOptions& options,
@@ -159,11 +161,13 @@ void ReduceColors(const std::vector<TRgb>& colors, const TSuggested& suggested, 
 std::vector<double> ReadColors(const fs::path& file, TSuggested& suggested) {
     const TPicture picture = ReadPicture(file);
     suggested = picture.SuggestedPalette;
-    std::vector<uint16_t> rgb(size_t(picture.Width) * picture.Height * 3);
-    for (size_t i = 0; i < rgb.size() / 3; ++i)
-        std::copy_n(&picture.Rgba[4 * i], 3, &rgb[3 * i]);
-    return Resample(rgb.data(), picture.Width, picture.Height, 3, MapSize, MapSize, TEdge::Wrap,
-                    TEdge::Wrap);
+    const TRowReader readRow = [&](int y, double* rgb) {
+        const uint16_t* p = &picture.Rgba[size_t(y) * picture.Width * 4];
+        for (int x = 0; x < picture.Width; ++x, p += 4, rgb += 3)
+            std::copy_n(p, 3, rgb);
+    };
+    return Resample(readRow, picture.Width, picture.Height, 3, MapSize, MapSize, MapSize,
+                    TEdge::Wrap, TEdge::Wrap);
 }
 
 std::vector<TRgb> ColorBytes(const std::vector<double>& map) {
@@ -175,13 +179,19 @@ std::vector<TRgb> ColorBytes(const std::vector<double>& map) {
 }
 
 // 640 columns, the rows following the picture's proportions (at least 191); the program
-// shows the top 191 rows, whose lowest ones fade into the fog as the generated sky's do.
+// shows the top 191 rows, whose lowest ones fade into the fog as the generated sky's do. Only
+// those rows are made, so a tall, narrow picture costs no more than a wide one.
 std::vector<TRgb> ImportSky(const fs::path& file, bool horizonBlend) {
     const TPicture picture = ReadPicture(file);
+    // At most 16384 * 640 = 10485760 rows, which still fits an int.
     const int rows = std::max<int>(
         SkyHeight, static_cast<int>(std::lrint(double(picture.Height) * SkyWidth / picture.Width)));
-    const std::vector<double> scaled = Resample(picture.Rgba.data(), picture.Width, picture.Height,
-                                                4, SkyWidth, rows, TEdge::Wrap, TEdge::Clamp);
+    const size_t rowSamples = size_t(picture.Width) * 4;
+    const TRowReader readRow = [&](int y, double* rgba) {
+        std::copy_n(&picture.Rgba[y * rowSamples], rowSamples, rgba);
+    };
+    const std::vector<double> scaled = Resample(readRow, picture.Width, picture.Height, 4, SkyWidth,
+                                                rows, SkyHeight, TEdge::Wrap, TEdge::Clamp);
     std::vector<TRgb> sky(SkyWidth * SkyHeight);
     const int horizon = SkyHeight - 1;
     for (int y = 0; y < SkyHeight; ++y) {
@@ -216,19 +226,20 @@ std::vector<TRgb> ImportSprite(const fs::path& file) {
     const double fit = double(SpriteSize) / std::max(picture.Width, picture.Height);
     const int width = std::clamp<int>(std::lrint(picture.Width * fit), 1, SpriteSize);
     const int height = std::clamp<int>(std::lrint(picture.Height * fit), 1, SpriteSize);
-    std::vector<double> premultiplied(picture.Rgba.size());
-    for (size_t i = 0; i < picture.Rgba.size(); i += 4) {
-        // Without alpha the program's own rule holds: what packs to 0 is transparent.
-        const uint16_t* p = &picture.Rgba[i];
-        const TRgb color{static_cast<uint8_t>(p[0] >> 8), static_cast<uint8_t>(p[1] >> 8),
-                         static_cast<uint8_t>(p[2] >> 8)};
-        const double alpha = picture.HasAlpha ? p[3] : PackRgb565(color) == 0 ? 0 : Full;
-        for (int c = 0; c < 3; ++c)
-            premultiplied[i + c] = picture.Rgba[i + c] * alpha / Full;
-        premultiplied[i + 3] = alpha;
-    }
-    const std::vector<double> scaled = Resample(premultiplied.data(), picture.Width, picture.Height,
-                                                4, width, height, TEdge::Clamp, TEdge::Clamp);
+    const TRowReader readRow = [&](int y, double* premultiplied) {
+        const uint16_t* p = &picture.Rgba[size_t(y) * picture.Width * 4];
+        for (int x = 0; x < picture.Width; ++x, p += 4, premultiplied += 4) {
+            // Without alpha the program's own rule holds: what packs to 0 is transparent.
+            const TRgb color{static_cast<uint8_t>(p[0] >> 8), static_cast<uint8_t>(p[1] >> 8),
+                             static_cast<uint8_t>(p[2] >> 8)};
+            const double alpha = picture.HasAlpha ? p[3] : PackRgb565(color) == 0 ? 0 : Full;
+            for (int c = 0; c < 3; ++c)
+                premultiplied[c] = p[c] * alpha / Full;
+            premultiplied[3] = alpha;
+        }
+    };
+    const std::vector<double> scaled = Resample(readRow, picture.Width, picture.Height, 4, width,
+                                                height, height, TEdge::Clamp, TEdge::Clamp);
     std::vector<TRgb> sprite(SpriteSize * SpriteSize, TRgb{0, 0, 0});
     const int left = (SpriteSize - width) / 2, top = (SpriteSize - height) / 2;
     for (int y = 0; y < height; ++y)
@@ -243,6 +254,16 @@ std::vector<TRgb> ImportSprite(const fs::path& file) {
     return sprite;
 }
 
+// One picture's import; running out of memory on it is a refusal that names it.
+template <class TImport>
+auto Imported(const fs::path& file, const TImport& import) {
+    try {
+        return import();
+    } catch (const std::bad_alloc&) {
+        throw EPlatformError(file.string() + ": not enough memory to import the picture");
+    }
+}
+
 } // namespace
 
 TWorldPictures ImportWorld(const TImportOptions& options,
@@ -250,18 +271,18 @@ TWorldPictures ImportWorld(const TImportOptions& options,
     std::vector<double> heights, colors;
     TSuggested suggested;
     if (!options.Height.empty())
-        heights = ReadHeights(options.Height);
+        heights = Imported(options.Height, [&] { return ReadHeights(options.Height); });
     if (!options.Color.empty())
-        colors = ReadColors(options.Color, suggested);
+        colors = Imported(options.Color, [&] { return ReadColors(options.Color, suggested); });
     // Every picture is read before anything is built, so a bad one stops the import early.
     std::vector<TRgb> sky, tree, unit1, unit2;
     if (!options.Sky.empty())
-        sky = ImportSky(options.Sky, options.HorizonBlend);
+        sky = Imported(options.Sky, [&] { return ImportSky(options.Sky, options.HorizonBlend); });
     if (!options.Tree.empty())
-        tree = ImportSprite(options.Tree);
+        tree = Imported(options.Tree, [&] { return ImportSprite(options.Tree); });
     if (options.Creature.size() == 2) {
-        unit1 = ImportSprite(options.Creature[0]);
-        unit2 = ImportSprite(options.Creature[1]);
+        unit1 = Imported(options.Creature[0], [&] { return ImportSprite(options.Creature[0]); });
+        unit2 = Imported(options.Creature[1], [&] { return ImportSprite(options.Creature[1]); });
     }
 
     TWorldPictures world = makeBase();

@@ -34,14 +34,14 @@ struct TImportReport {
 
 // Reads every picture the options name, then makes the base world and replaces those parts of
 // it with the pictures, resampled to the sizes the program reads. Imported heights without a
-// colour picture get a colour map shaded from them. A bad picture raises EPlatformError naming
-// the file before the base world is made.
+// colour picture get a colour map shaded from them. A bad picture, or one that there is not
+// memory enough for, raises EPlatformError naming the file before the base world is made.
 TWorldPictures ImportWorld(const TImportOptions& options,
                            const std::function<TWorldPictures()>& makeBase, TImportReport& report);
 
-// Reads a world folder as the program would: Summer/*.bmp and CursorCross.cur (the generated
-// cursor when that file is missing or not a 32 x 32 cursor). Raises EPlatformError naming the
-// folder or the bad file.
+// Reads a world folder as the program would: Summer/*.bmp and CursorCross.cur, read only if
+// it is a regular file of at most 1 MiB (the generated cursor when it is missing, not such a
+// file or not a 32 x 32 cursor). Raises EPlatformError naming the folder or the bad file.
 TWorldPictures ReadWorldFolder(const std::filesystem::path& folder);
 
 // The picture files of an export, in the order they are written.

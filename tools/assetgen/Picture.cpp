@@ -9,7 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <new>
 #include <string>
 #include <system_error>
@@ -18,8 +18,10 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include "assetgen/PictureCheck.h"
 #include "platform/Errors.h"
 #include "platform/OutputFile.h"
+#include "platform/RegularFile.h"
 
 namespace mirt {
 
@@ -41,49 +43,18 @@ void PngWarning(png_structp, png_const_charp) {}
 
 class TFile {
 public:
-    TFile(const fs::path& path, const char* mode) : Handle(std::fopen(path.c_str(), mode)) {}
+    explicit TFile(std::FILE* handle) : Handle(handle) {}
     ~TFile() {
         if (Handle)
             std::fclose(Handle);
     }
     TFile(const TFile&) = delete;
     TFile& operator=(const TFile&) = delete;
-    FILE* Handle;
+    std::FILE* Handle;
 };
 
 std::string SizeText(int64_t width, int64_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
-}
-
-void CheckSize(const fs::path& file, int64_t width, int64_t height) {
-    if (width <= 0 || height <= 0)
-        throw EPlatformError(file.string() + ": the picture has no pixels (" +
-                             SizeText(width, height) + ")");
-    if (width > LargestPictureSide || height > LargestPictureSide)
-        throw EPlatformError(file.string() + ": the picture of " + SizeText(width, height) +
-                             " pixels is larger than " +
-                             SizeText(LargestPictureSide, LargestPictureSide));
-}
-
-bool IsPng(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    png_byte signature[8] = {};
-    in.read(reinterpret_cast<char*>(signature), sizeof signature);
-    return in && png_sig_cmp(signature, 0, sizeof signature) == 0;
-}
-
-// The size from the header, before libpng is asked to allocate anything for it.
-void CheckPngHeader(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    uint8_t header[24] = {};
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!in || std::memcmp(header + 12, "IHDR", 4) != 0)
-        throw EPlatformError(file.string() + ": not a readable PNG picture (no header)");
-    const auto big = [&](int at) {
-        return int64_t{header[at]} << 24 | header[at + 1] << 16 | header[at + 2] << 8 |
-               header[at + 3];
-    };
-    CheckSize(file, big(16), big(20));
 }
 
 // Sets up the transforms to 16-bit RGBA in the host's order; false after a libpng error.
@@ -121,11 +92,7 @@ bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
     return true;
 }
 
-TPicture ReadPng(const fs::path& file) {
-    CheckPngHeader(file);
-    TFile in(file, "rb");
-    if (!in.Handle)
-        throw EPlatformError(file.string() + ": cannot be opened");
+TPicture ReadPng(const fs::path& file, std::FILE* in, const TPictureHeader& header) {
     TPngFailure failure{};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -136,7 +103,7 @@ TPicture ReadPng(const fs::path& file) {
     } guard{png, info};
     if (!info)
         throw EPlatformError(file.string() + ": libpng could not start");
-    png_init_io(png, in.Handle);
+    png_init_io(png, in);
     png_set_user_limits(png, LargestPictureSide, LargestPictureSide);
 
     TPicture picture;
@@ -146,10 +113,11 @@ TPicture ReadPng(const fs::path& file) {
                      suggested, &suggestedCount))
         throw EPlatformError(file.string() + ": not a readable PNG picture: " + failure.Message);
     picture.HasAlpha = hasAlpha != 0;
+    if (picture.Width != header.Width || picture.Height != header.Height)
+        throw EPlatformError(file.string() + ": not a readable PNG picture (its size changed)");
     for (int i = 0; i < std::min(suggestedCount, 256); ++i)
         picture.SuggestedPalette.push_back(
             {suggested[i].red, suggested[i].green, suggested[i].blue});
-    CheckSize(file, picture.Width, picture.Height);
     picture.Rgba.resize(size_t(picture.Width) * picture.Height * 4);
     std::vector<png_bytep> rows(picture.Height);
     for (int y = 0; y < picture.Height; ++y)
@@ -159,33 +127,40 @@ TPicture ReadPng(const fs::path& file) {
     return picture;
 }
 
-TPicture ReadWithSdlImage(const fs::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+struct TSurfaceFree {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using TSurface = std::unique_ptr<SDL_Surface, TSurfaceFree>;
+
+TPicture ReadWithSdlImage(const fs::path& file, std::FILE* in, const TPictureHeader& header) {
+    SDL_RWops* stream = SDL_RWFromFP(in, SDL_FALSE);
+    if (!stream)
+        throw EPlatformError(file.string() + ": cannot be read: " + SDL_GetError());
+    TSurface loaded(header.Format == TPictureFormat::Bmp   ? IMG_LoadBMP_RW(stream)
+                    : header.Format == TPictureFormat::Tga ? IMG_LoadTGA_RW(stream)
+                                                           : IMG_LoadJPG_RW(stream));
+    SDL_RWclose(stream);
     if (!loaded)
         throw EPlatformError(file.string() + ": not a picture that can be read: " + IMG_GetError());
     const int width = loaded->w, height = loaded->h;
-    const bool hasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded);
-    try {
-        CheckSize(file, width, height);
-    } catch (...) {
-        SDL_FreeSurface(loaded);
-        throw;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        throw EPlatformError(file.string() + ": cannot convert the picture: " + SDL_GetError());
+    if (width != header.Width || height != header.Height)
+        throw EPlatformError(file.string() + ": decodes to " + SizeText(width, height) +
+                             " pixels, not the " + SizeText(header.Width, header.Height) +
+                             " its header declares");
     TPicture picture;
     picture.Width = width;
     picture.Height = height;
-    picture.HasAlpha = hasAlpha;
+    picture.HasAlpha = loaded->format->Amask != 0 || SDL_HasColorKey(loaded.get());
+    const TSurface rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    loaded.reset();
+    if (!rgba)
+        throw EPlatformError(file.string() + ": cannot convert the picture: " + SDL_GetError());
     picture.Rgba.resize(size_t(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch;
         for (int i = 0; i < width * 4; ++i)
             picture.Rgba[size_t(y) * width * 4 + i] = static_cast<uint16_t>(row[i] * 257);
     }
-    SDL_FreeSurface(rgba);
     return picture;
 }
 
@@ -228,10 +203,18 @@ bool WritePngRows(png_structp png, png_infop info, std::vector<uint8_t>* out, in
 } // namespace
 
 TPicture ReadPicture(const fs::path& file) {
-    std::error_code error;
-    if (!fs::is_regular_file(file, error))
-        throw EPlatformError(file.string() + ": missing or not a file");
-    return IsPng(file) ? ReadPng(file) : ReadWithSdlImage(file);
+    std::string fault;
+    TFile in(OpenRegularFile(file.string(), fault));
+    if (!in.Handle)
+        throw EPlatformError(file.string() + ": " + fault);
+    const TPictureHeader header = CheckPictureFile(in.Handle, file.string());
+    try {
+        return header.Format == TPictureFormat::Png ? ReadPng(file, in.Handle, header)
+                                                    : ReadWithSdlImage(file, in.Handle, header);
+    } catch (const std::bad_alloc&) {
+        throw EPlatformError(file.string() + ": not enough memory to read the picture of " +
+                             SizeText(header.Width, header.Height) + " pixels");
+    }
 }
 
 void WritePng(const fs::path& file, int width, int height, int channels, int bits,

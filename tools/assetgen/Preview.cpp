@@ -141,6 +141,15 @@ void DrawMaps(TCanvas& canvas, const TWorldPictures& w) {
 
 } // namespace
 
+std::vector<TRgb> RenderLowView(const TWorldPictures& world) {
+    TCanvas canvas;
+    DrawView(canvas, world, 0.1, 0.2, 1.5707963);
+    std::vector<TRgb> view(ViewWidth * ViewHeight);
+    for (int y = 0; y < ViewHeight; ++y)
+        std::copy_n(&canvas.Pixels[y * PreviewWidth], ViewWidth, &view[y * ViewWidth]);
+    return view;
+}
+
 void WritePreview(const TWorldPictures& world, const std::filesystem::path& file) {
     TCanvas canvas;
     // Where and how the player starts.

@@ -13,11 +13,12 @@ struct TTap {
     double Weight;
 };
 
-// For every output position, the input positions it takes and their weights (summing to 1).
-std::vector<std::vector<TTap>> AxisTaps(int size, int outSize, TEdge edge) {
-    std::vector<std::vector<TTap>> taps(outSize);
+// For the first `count` of outSize output positions, the input positions each takes and their
+// weights (summing to 1).
+std::vector<std::vector<TTap>> AxisTaps(int size, int outSize, int count, TEdge edge) {
+    std::vector<std::vector<TTap>> taps(count);
     const double scale = double(size) / outSize;
-    for (int i = 0; i < outSize; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (outSize < size) {
             // Output i covers [i * scale, (i + 1) * scale) of the input; each input sample
             // counts by how much of it lies inside.
@@ -48,15 +49,26 @@ std::vector<std::vector<TTap>> AxisTaps(int size, int outSize, TEdge edge) {
 
 } // namespace
 
-template <class T>
-std::vector<double> Resample(const T* samples, int width, int height, int channels, int outWidth,
-                             int outHeight, TEdge edgeX, TEdge edgeY) {
-    const std::vector<std::vector<TTap>> across = AxisTaps(width, outWidth, edgeX);
-    const std::vector<std::vector<TTap>> down = AxisTaps(height, outHeight, edgeY);
-    std::vector<double> rows(size_t(height) * outWidth * channels);
+std::vector<double> Resample(const TRowReader& readRow, int width, int height, int channels,
+                             int outWidth, int outHeight, int keepRows, TEdge edgeX, TEdge edgeY) {
+    const std::vector<std::vector<TTap>> across = AxisTaps(width, outWidth, outWidth, edgeX);
+    const std::vector<std::vector<TTap>> down = AxisTaps(height, outHeight, keepRows, edgeY);
+    // Each input row the kept output rows take gets a slot, in input order; -1: not needed.
+    std::vector<int> slot(height, -1);
+    for (const std::vector<TTap>& taps : down)
+        for (const TTap& tap : taps)
+            slot[tap.Index] = 0;
+    int slots = 0;
+    for (int& s : slot)
+        if (s == 0)
+            s = slots++;
+    const size_t stride = size_t(outWidth) * channels;
+    std::vector<double> in(size_t(width) * channels), rows(size_t(slots) * stride);
     for (int y = 0; y < height; ++y) {
-        const T* in = samples + size_t(y) * width * channels;
-        double* out = &rows[size_t(y) * outWidth * channels];
+        if (slot[y] < 0)
+            continue;
+        readRow(y, in.data());
+        double* out = &rows[size_t(slot[y]) * stride];
         for (int x = 0; x < outWidth; ++x)
             for (int c = 0; c < channels; ++c) {
                 double sum = 0;
@@ -65,17 +77,26 @@ std::vector<double> Resample(const T* samples, int width, int height, int channe
                 out[x * channels + c] = sum;
             }
     }
-    std::vector<double> result(size_t(outHeight) * outWidth * channels);
-    const size_t stride = size_t(outWidth) * channels;
-    for (int y = 0; y < outHeight; ++y) {
+    std::vector<double> result(size_t(keepRows) * stride);
+    for (int y = 0; y < keepRows; ++y) {
         double* out = &result[y * stride];
         for (const TTap& tap : down[y]) {
-            const double* in = &rows[tap.Index * stride];
+            const double* from = &rows[size_t(slot[tap.Index]) * stride];
             for (size_t k = 0; k < stride; ++k)
-                out[k] += tap.Weight * in[k];
+                out[k] += tap.Weight * from[k];
         }
     }
     return result;
+}
+
+template <class T>
+std::vector<double> Resample(const T* samples, int width, int height, int channels, int outWidth,
+                             int outHeight, TEdge edgeX, TEdge edgeY) {
+    const size_t rowSamples = size_t(width) * channels;
+    const TRowReader readRow = [&](int y, double* row) {
+        std::copy_n(samples + y * rowSamples, rowSamples, row);
+    };
+    return Resample(readRow, width, height, channels, outWidth, outHeight, outHeight, edgeX, edgeY);
 }
 
 template std::vector<double> Resample(const uint16_t*, int, int, int, int, int, TEdge, TEdge);

@@ -1,0 +1,122 @@
+// The installation's data folder, the XDG folders and the pictures folder.
+#include "platform/InstallPaths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace mirt {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An environment variable that holds an absolute path; empty otherwise.
+fs::path AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || value[0] != '/')
+        return {};
+    return fs::path(value);
+}
+
+bool IsFolder(const fs::path& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+} // namespace
+
+TInstallation FindInstallation() {
+    TInstallation installation;
+#ifndef __EMSCRIPTEN__
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error || program.empty())
+        return installation;
+    // PREFIX/bin and PREFIX/share/mirt as cmake --install lays them out, or PREFIX/games and
+    // PREFIX/share/games/mirt as Debian's policy puts a game.
+    const fs::path folder = program.parent_path();
+    const fs::path share = folder.parent_path() / "share";
+    if (folder.filename() == "bin")
+        installation = {true, share / "mirt"};
+    else if (folder.filename() == "games")
+        installation = {true, share / "games" / "mirt"};
+#endif
+    return installation;
+}
+
+fs::path InstalledWorldsFolder(const TInstallation& installation) {
+    return installation.DataFolder / "worlds";
+}
+
+fs::path HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
+        return fs::path(home);
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+        return fs::path(entry->pw_dir);
+    return {};
+}
+
+fs::path UserDataHome() {
+    const fs::path set = AbsoluteFromEnvironment("XDG_DATA_HOME");
+    return set.empty() ? HomeFolder() / ".local" / "share" : set;
+}
+
+fs::path UserCacheHome() {
+    const fs::path set = AbsoluteFromEnvironment("XDG_CACHE_HOME");
+    return set.empty() ? HomeFolder() / ".cache" : set;
+}
+
+fs::path UserWorldsFolder() {
+    return UserDataHome() / "mirt" / "worlds";
+}
+
+std::string UserDirsEntry(const std::string& text, const std::string& key,
+                          const std::string& home) {
+    std::istringstream lines(text);
+    std::string line;
+    std::string found;
+    const std::string start = key + "=\"";
+    while (std::getline(lines, line)) {
+        if (line.rfind(start, 0) != 0 || line.size() < start.size() + 1 || line.back() != '"')
+            continue;
+        const std::string value = line.substr(start.size(), line.size() - start.size() - 1);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            found = home + value.substr(5);
+        else if (!value.empty() && value[0] == '/')
+            found = value;
+        else
+            found.clear();
+    }
+    return found;
+}
+
+fs::path PicturesFolder() {
+    const fs::path home = HomeFolder();
+    if (const fs::path set = AbsoluteFromEnvironment("XDG_PICTURES_DIR"); IsFolder(set))
+        return set;
+    fs::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+    if (config.empty())
+        config = home / ".config";
+    std::ifstream file(config / "user-dirs.dirs");
+    if (file) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        const fs::path set = UserDirsEntry(text.str(), "XDG_PICTURES_DIR", home.string());
+        if (IsFolder(set))
+            return set;
+    }
+    if (IsFolder(home / "Pictures"))
+        return home / "Pictures";
+    return home;
+}
+
+bool IsWritableFolder(const fs::path& folder) {
+    return IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+} // namespace mirt
