@@ -137,6 +137,13 @@ void TForm1::Button2Click() {
     RenderFrame();
 }
 
+void TForm1::FormRestart() {
+    if (SetupFailed)
+        return; // nothing to set up anew on a half-built world
+    RestartWorld();
+    std::snprintf(Button1.Caption, sizeof Button1.Caption, "Button1");
+}
+
 void TForm1::Button3Click() {
     HasActiveControl = false;
 }

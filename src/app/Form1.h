@@ -51,6 +51,9 @@ public:
     void Timer1Timer();
     void Button2Click();
     void Button3Click();
+    // A restart: the world set up anew as at program start, Button1 back to its design-time
+    // caption; the held keys, the focus and the timer stay.
+    void FormRestart();
 
     // The tick's simulation: field of view, the player's three steps, the camera, every other
     // actor's three steps and Button1's count. Timer1Timer then renders and counts the tick.

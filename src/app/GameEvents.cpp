@@ -12,10 +12,12 @@ namespace mirt {
 namespace {
 
 constexpr uint16_t VkEscape = 27;
+constexpr uint16_t VkEnter = 13;
+constexpr uint16_t VkR = 'R';
 constexpr uint16_t FirstIgnoredKey = 255; // the handlers touch KeyState only below this code
 
 // Where an event stands among the events of its tick in a scripted run.
-enum class TScriptPlace : uint8_t { Start, Click, Release, Press };
+enum class TScriptPlace : uint8_t { Start, Click, Restart, Release, Press };
 
 struct TPlacedEvent {
     TScriptPlace Place;
@@ -49,6 +51,9 @@ void ApplyGameEvent(TForm1& form, const TGameEvent& event) {
     case TEventKind::Render:
         form.Button2Click();
         break;
+    case TEventKind::Restart:
+        form.FormRestart();
+        break;
     }
 }
 
@@ -61,6 +66,11 @@ bool EventChangesWorld(const TGameEvent& event) {
     default:
         return true;
     }
+}
+
+bool PressStartsRestart(const TGameEvent& event) {
+    return event.Kind == TEventKind::KeyDown && (event.Key == VkR || event.Key == VkEnter) &&
+           EventChangesWorld(event);
 }
 
 void DispatchGameEvent(TForm1& form, const TGameEvent& event, TRecorder* recorder) {
@@ -80,10 +90,13 @@ TEventSchedule ScheduleFromScript(const std::vector<TScriptedKey>& keys,
             placed.push_back(
                 {TScriptPlace::Click, {click.Tick + 1, TEventKind::Click, 0, click.X, click.Y}});
     for (const TScriptedKey& key : keys)
-        if (key.To <= ticks)
+        if (key.Restart && key.From <= ticks)
+            placed.push_back({TScriptPlace::Restart, {key.From, TEventKind::Restart}});
+    for (const TScriptedKey& key : keys)
+        if (!key.Restart && key.To <= ticks)
             placed.push_back({TScriptPlace::Release, {key.To, TEventKind::KeyUp, key.Key}});
     for (const TScriptedKey& key : keys)
-        if (key.From <= ticks)
+        if (!key.Restart && key.From <= ticks)
             placed.push_back({TScriptPlace::Press, {key.From, TEventKind::KeyDown, key.Key}});
     // The order as the last key rather than std::stable_sort, whose scratch buffer comes from
     // the nothrow operator new, which the allocation-counting tests do not replace.

@@ -23,6 +23,7 @@ enum class TEventKind : uint8_t {
     Deactivate, // FormDeactivate: the window lost it
     Close,      // the window's close button
     Render,     // Button2Click: one frame drawn without a tick
+    Restart,    // FormRestart: the game set up anew (R, Enter or the pad's Start, pressed)
 };
 
 struct TGameEvent {
@@ -48,14 +49,20 @@ void ApplyGameEvent(TForm1& form, const TGameEvent& event);
 // before the event is applied.
 bool EventChangesWorld(const TGameEvent& event);
 
+// True for a fresh press (not a repeat) of R or Enter, the keys that restart a game played in
+// a window; the window then follows the key-down with a restart. The key-down itself stays an
+// ordinary key, so a record that holds "down R" replays as it did before restarts existed.
+// Asked before the event is applied.
+bool PressStartsRestart(const TGameEvent& event);
+
 // Applies the event and, when a recorder is given and the event changes anything, writes it
 // there first, so a run that is killed in the handler keeps the line.
 void DispatchGameEvent(TForm1& form, const TGameEvent& event, TRecorder* recorder);
 
 // The schedule of a scripted run of `ticks` ticks: the window is activated before tick 0
 // (and a frame drawn there when no tick runs); before each tick come the clicks due after the
-// previous tick (in the order given), then the scripted releases, then the presses, each in
-// script order.
+// previous tick (in the order given), then the scripted restarts, then the releases, then the
+// presses, each in script order.
 TEventSchedule ScheduleFromScript(const std::vector<TScriptedKey>& keys,
                                   const std::vector<TScriptedClick>& clicks, int32_t ticks);
 

@@ -76,7 +76,8 @@ TScriptedKey ParseKeyEntry(const std::string& entry) {
     if (at == std::string::npos)
         throw bad("expected KEY@FROM-TO or KEY@T");
     TScriptedKey key{};
-    if (!ParseKeyName(entry.substr(0, at), key.Key))
+    key.Restart = entry.compare(0, at, "restart") == 0 && at == 7;
+    if (!key.Restart && !ParseKeyName(entry.substr(0, at), key.Key))
         throw bad("unknown key (Up, Down, Left, Right, Esc, a digit, a letter or a code 0-65535)");
     const std::string ticks = entry.substr(at + 1);
     const size_t dash = ticks.find('-');
@@ -90,6 +91,8 @@ TScriptedKey ParseKeyEntry(const std::string& entry) {
         throw bad("the ticks must be numbers FROM-TO");
     } else if (to <= from) {
         throw bad("TO must be greater than FROM");
+    } else if (key.Restart) {
+        throw bad("a restart happens at one tick: restart@T");
     }
     key.From = static_cast<int>(from);
     key.To = static_cast<int>(to);
@@ -124,13 +127,17 @@ TScriptedClick ParseClick(const std::string& entry) {
 
 void ApplyScriptedKeys(TForm1& form, const std::vector<TScriptedKey>& keys, int tick) {
     for (const TScriptedKey& key : keys) {
-        if (key.To == tick) {
+        if (key.Restart && key.From == tick)
+            form.FormRestart();
+    }
+    for (const TScriptedKey& key : keys) {
+        if (!key.Restart && key.To == tick) {
             uint16_t code = key.Key;
             form.FormKeyUp(code);
         }
     }
     for (const TScriptedKey& key : keys) {
-        if (key.From == tick) {
+        if (!key.Restart && key.From == tick) {
             uint16_t code = key.Key;
             form.FormKeyDown(code);
         }

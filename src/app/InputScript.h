@@ -7,11 +7,13 @@
 
 namespace mirt {
 
-// A key held from tick From up to, not including, tick To.
+// A key held from tick From up to, not including, tick To; or, with Restart, the game set up
+// anew before tick From (no key is pressed then).
 struct TScriptedKey {
     uint16_t Key;
     int From;
     int To;
+    bool Restart = false;
 };
 
 // A click at client position (X, Y) after tick Tick has run.
@@ -21,8 +23,9 @@ struct TScriptedClick {
 };
 
 // Parses "KEY@FROM-TO" and "KEY@T" entries separated by commas. KEY is Up, Down, Left,
-// Right, Esc, a digit, a letter or a virtual-key code in decimal. Throws std::invalid_argument
-// naming the first bad entry.
+// Right, Esc, a digit, a letter or a virtual-key code in decimal; "restart@T" restarts the game
+// before tick T (R@T stays the key R, as in records made before restarts existed). Throws
+// std::invalid_argument naming the first bad entry.
 std::vector<TScriptedKey> ParseKeyScript(const std::string& script);
 
 // One key of a script or a record: Up, Down, Left, Right, Esc, a digit, a letter (either case)

@@ -14,6 +14,7 @@
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
 #include "app/OptionChecks.h"
+#include "app/PlayStatus.h"
 #include "app/RecordFile.h"
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
@@ -54,6 +55,7 @@ struct TOptions {
     std::string Scale;
     TWindowedOptions Window;
     std::string World;
+    bool Summary = false;
     bool ListWorlds = false;
     bool Pictures = false;
     double Phase = 1.0;
@@ -111,8 +113,12 @@ int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecord
     }
     static TViewSnapshot beforeLast;
     const bool phased = options.Phase < 1.0;
-    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame,
+    TPlayStatus status;
+    status.Start();
+    const int32_t ticks = RunScheduleHeadless(form, schedule, recorder, options.EveryFrame, &status,
                                               phased ? &beforeLast : nullptr);
+    if (options.Summary)
+        std::printf("%s\n", SummaryLine(status).c_str());
     if (recorder && !recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", recorder->Error().c_str());
         return 1;
@@ -163,6 +169,7 @@ int RunProgram(int argc, char** argv) {
     app.add_option("--keys", options.KeyScript,
                    "Held keys, e.g. Up@0-40,Left@10-20,3@5 (KEY@FROM-TO or KEY@T;\n"
                    "KEY is Up, Down, Left, Right, Esc, a digit, a letter or a key code;\n"
+                   "restart@T starts the game anew before tick T;\n"
                    "in a window the script plays --ticks ticks and only Esc is taken)");
     app.add_option("--click", options.Clicks, "T:X:Y clicks at (X, Y) after tick T (repeatable)");
     app.add_option("--record", options.Record,
@@ -205,6 +212,11 @@ int RunProgram(int argc, char** argv) {
                  "Window: F12 saves into your pictures folder (XDG_PICTURES_DIR, else\n"
                  "~/Pictures, else your home folder) unless --screenshot-dir says otherwise;\n"
                  "the menu entry starts MIRT with it");
+    app.add_flag("--no-status", options.Window.NoStatus,
+                 "Window: no status line (creatures left, time, finish, best time) and no click\n"
+                 "marker; the frame is the same either way");
+    app.add_flag("--summary", options.Summary,
+                 "At the end print 'creatures left N of 21, time T s, finished yes|no'");
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
                  "and a scripted flight of 400 ticks, headless");
@@ -222,11 +234,15 @@ int RunProgram(int argc, char** argv) {
                  "Leave the terrain threads to the system to place; by default each is pinned\n"
                  "to a core of its own where there are enough, so that a woken one need not wait\n"
                  "behind the thread that woke it");
-    app.footer("In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-               "removes the creatures under the pointer, Esc quits; F11 or Alt+Enter toggle\n"
-               "fullscreen, F12 saves a screenshot, F10 toggles --smooth. A gamepad: left stick\n"
-               "or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set the\n"
-               "field of view, Back quits.");
+    app.footer(
+        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
+        "removes the creatures under the pointer, R or Enter starts the game anew, Esc\n"
+        "quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10 toggles\n"
+        "--smooth. A gamepad: left stick or d-pad drive, the right stick moves the pointer,\n"
+        "A clicks, X, Y, B set the field of view, Start starts anew, Back quits. The status\n"
+        "line below the frame shows the creatures left and the time; the best time of each\n"
+        "world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
+        "~/.local/state/mirt/best-times).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -318,6 +334,7 @@ int RunProgram(int argc, char** argv) {
     run.Window = options.Window;
     run.Schedule = replay || scripted ? &schedule : nullptr;
     run.Recorder = recording;
+    run.Summary = options.Summary;
     run.AtClose = [&options](const TForm1& form) { return WriteOutputs(options, form); };
     return RunWindowed(run);
 }

@@ -24,7 +24,7 @@ constexpr TEventWord EventWords[] = {
     {"down", TEventKind::KeyDown},          {"up", TEventKind::KeyUp},
     {"click", TEventKind::Click},           {"activate", TEventKind::Activate},
     {"deactivate", TEventKind::Deactivate}, {"close", TEventKind::Close},
-    {"render", TEventKind::Render},
+    {"render", TEventKind::Render},         {"restart", TEventKind::Restart},
 };
 
 std::string_view WordOf(TEventKind kind) {
@@ -118,7 +118,7 @@ TGameEvent ReadEventLine(std::string_view line, int lineNumber, bool& isEnd) {
             }
         if (!known)
             throw bad("unknown event " + Quoted(words[1]) +
-                      " (down, up, click, activate, deactivate, close, render, end)");
+                      " (down, up, click, activate, deactivate, close, render, restart, end)");
         if (event.Kind == TEventKind::KeyDown || event.Kind == TEventKind::KeyUp)
             arguments = 1;
         else if (event.Kind == TEventKind::Click)

@@ -7,7 +7,9 @@
 //   60 end
 //
 // Events: down KEY, up KEY (KEY as in --keys), click X Y (frame position), activate,
-// deactivate, close (the window's close button), render (one frame without a tick), end.
+// deactivate, close (the window's close button), render (one frame without a tick), restart
+// (the game set up anew), end. Version 1 still: restart is a new event, and every record
+// written before it reads as it did.
 #pragma once
 
 #include <cstdint>

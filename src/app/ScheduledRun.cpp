@@ -2,13 +2,14 @@
 #include "app/ScheduledRun.h"
 
 #include "app/Form1.h"
+#include "app/PlayStatus.h"
 #include "app/RunProgress.h"
 #include "render/Interpolation.h"
 
 namespace mirt {
 
 int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecorder* recorder,
-                            bool everyFrame, TViewSnapshot* beforeTick) {
+                            bool everyFrame, TPlayStatus* status, TViewSnapshot* beforeTick) {
     // Set after a tick whose frame was not drawn. Drawing it later gives the same picture and
     // depth codes as long as the world has not changed since, and between ticks only a click
     // changes what a frame shows; key and focus events touch nothing the renderer reads.
@@ -23,10 +24,13 @@ int32_t RunScheduleHeadless(TForm1& form, const TEventSchedule& schedule, TRecor
             if (event.Kind == TEventKind::Click && framePending) {
                 form.RenderFrame();
                 framePending = false;
-            } else if (event.Kind == TEventKind::Render) {
+            } else if (event.Kind == TEventKind::Render || event.Kind == TEventKind::Restart) {
+                // A restart clears the frame as at program start: the old one is not owed.
                 framePending = false;
             }
             DispatchGameEvent(form, event, recorder);
+            if (status)
+                status->AfterEvent(event);
         }
         if (form.Closed || tick >= schedule.EndTick || !form.Timer1.Enabled)
             break;

@@ -89,6 +89,8 @@ void TSmoothPresenter::TickDone(double nowMs, double intervalMs) {
     SnapNext = false;
     Ticked = true;
     ShowsLastTick = false;
+    // The tick drew nothing: the buffers still hold an earlier frame, even one that was exact.
+    BuffersExact = false;
 }
 
 double TSmoothPresenter::Fraction(double nowMs) const {

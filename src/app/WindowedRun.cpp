@@ -9,14 +9,18 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "app/BestTimes.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
+#include "app/PlayStatus.h"
 #include "app/Recorder.h"
 #include "app/ScreenshotKey.h"
 #include "app/SmoothPresenter.h"
+#include "app/WorldFingerprint.h"
 #include "platform/Errors.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
+#include "world/World.h"
 
 namespace mirt {
 
@@ -84,6 +88,20 @@ double PreciseMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The status as it stands after `ticksShown` ticks, for the window's next repaint.
+void ShowStatus(TSdlWindow& window, const TPlayStatus& status, int32_t ticksShown) {
+    char first[StatusLineCapacity], second[StatusLineCapacity];
+    ComposeStatus(status, ticksShown, first, second);
+    window.SetStatus(first, second);
+}
+
+// A finish of a game played by hand: its time against the best on this world, kept on disk.
+void KeepBestTime(TPlayStatus& status) {
+    const int32_t before = RecordFinish(BestTimesPath(), WorldFingerprint(), status.PlayedTicks());
+    status.BestTicks = before;
+    status.NewBest = before < 0 || status.PlayedTicks() < before;
+}
+
 } // namespace
 
 int SmoothFrameCap(int fps, bool vsync, int refreshRate) {
@@ -119,6 +137,12 @@ int RunWindowed(const TWindowedRun& run) {
         return 1;
     }
     form.FormCreate();
+    if (run.Window.NoStatus)
+        window.HideStatus();
+    TPlayStatus status;
+    status.Start();
+    status.ByHand = run.Schedule == nullptr;
+    ShowStatus(window, status, FrameCount);
     window.Show();
 
     TSmoothPresenter smooth(window, form);
@@ -131,6 +155,24 @@ int RunWindowed(const TWindowedRun& run) {
 
     // Ticks run so far: the date of every event the form receives.
     int32_t ticks = 0;
+    // Every event goes through here: recorded, applied, then the status follows it.
+    const auto dispatch = [&](const TGameEvent& event) {
+        const bool wasFinished = status.Finished();
+        DispatchGameEvent(form, event, run.Recorder);
+        // A restart leaves the frame buffers as at program start, which picking reads until the
+        // next tick, so the blend starts again from the new world at that tick.
+        if (smoothOn && event.Kind == TEventKind::Restart)
+            smooth.Start(false, PreciseMs());
+        const int removed = status.AfterEvent(event);
+        if (removed == 0 && event.Kind != TEventKind::Restart)
+            return;
+        if (removed > 0 && event.Kind == TEventKind::Click)
+            window.MarkClick(event.X, event.Y);
+        if (status.Finished() && !wasFinished && !run.Schedule)
+            KeepBestTime(status);
+        ShowStatus(window, status, FrameCount);
+        window.Refresh();
+    };
     size_t nextScheduled = 0;
     const auto playScheduled = [&] {
         const TEventSchedule& schedule = *run.Schedule;
@@ -139,7 +181,7 @@ int RunWindowed(const TWindowedRun& run) {
             const TGameEvent& event = schedule.Events[nextScheduled++];
             if (smoothOn && event.Kind == TEventKind::Click)
                 smooth.MakeExactFrame();
-            DispatchGameEvent(form, event, run.Recorder);
+            dispatch(event);
         }
         if (ticks >= schedule.EndTick)
             form.Closed = true;
@@ -183,11 +225,17 @@ int RunWindowed(const TWindowedRun& run) {
             if (smoothOn && event.Kind == TWindowEvent::TKind::Activate)
                 smooth.Snap();
             TGameEvent gameEvent;
-            if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent))
-                DispatchGameEvent(form, gameEvent, run.Recorder);
+            if ((!run.Schedule || StopsSchedule(event)) && ToGameEvent(event, ticks, gameEvent)) {
+                // Asked before the key-down is applied: a fresh press, not a repeat.
+                const bool restarts = !run.Schedule && PressStartsRestart(gameEvent);
+                dispatch(gameEvent);
+                if (restarts && !form.Closed)
+                    dispatch(TGameEvent{ticks, TEventKind::Restart});
+            }
             continue;
         }
         if (form.Timer1.Enabled && TSdlWindow::Ticks() >= nextTick) {
+            ShowStatus(window, status, FrameCount + 1); // the time the tick's frame shows
             if (smoothOn) {
                 // Dated when it was due, not when it ran: the timer's own jitter stays off
                 // the screen.
@@ -218,14 +266,16 @@ int RunWindowed(const TWindowedRun& run) {
         smooth.MakeExactFrame(); // --screenshot writes the last tick's frame, as without it
     if (std::getenv("MIRT_FRAME_STATS") && smooth.Stats().Frames > 0)
         smooth.Stats().Print();
-    int status = 0;
+    int exitStatus = 0;
     if (run.Recorder && !run.Recorder->Finish(ticks)) {
         std::fprintf(stderr, "mirt: %s\n", run.Recorder->Error().c_str());
-        status = 1;
+        exitStatus = 1;
     }
     if (run.AtClose && run.AtClose(form) != 0)
-        status = 1;
-    return status;
+        exitStatus = 1;
+    if (run.Summary)
+        std::printf("%s\n", SummaryLine(status).c_str());
+    return exitStatus;
 }
 
 } // namespace mirt

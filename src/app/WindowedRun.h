@@ -18,6 +18,7 @@ struct TWindowedOptions {
     std::string ScreenshotDir; // where F12 saves; empty: the current folder
     bool Smooth = false;       // frames between the ticks (F10 toggles it)
     int Fps = 0;               // their cap, 10 to 1000; 0: the default (SmoothFrameCap)
+    bool NoStatus = false;     // --no-status: no status text and no click marker
 };
 
 // Frames per second that smooth motion draws at most: `fps` when given, else twice the
@@ -33,6 +34,8 @@ struct TWindowedRun {
     const TEventSchedule* Schedule = nullptr;
     // Takes every event the form receives (may be null); finished when the window closes.
     TRecorder* Recorder = nullptr;
+    // --summary: the summary line on stdout when the window has closed.
+    bool Summary = false;
     // Called once the window has closed (the last frame and the world as they were then);
     // its result is the exit status.
     std::function<int(const TForm1&)> AtClose;

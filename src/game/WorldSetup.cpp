@@ -101,4 +101,9 @@ void PopulateWorld() {
     PlantTrees();
 }
 
+void RestartWorld() {
+    ResetGameState();
+    PopulateWorld();
+}
+
 } // namespace mirt

@@ -29,4 +29,8 @@ void InitWorld();
 // table, creates the player, the computer-controlled actors and the trees on the loaded maps.
 void PopulateWorld();
 
+// Sets the game up anew on the loaded world, without reading a file: the world is then as
+// InitWorld left it (the same seed, so the same game), but that the held keys stay held.
+void RestartWorld();
+
 } // namespace mirt

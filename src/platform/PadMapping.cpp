@@ -1,5 +1,6 @@
-// Gamepad to keys: left stick and d-pad as arrow keys, X, Y, B as 1, 2, 3, Back as Esc,
-// A as a click at the pointer, the right stick as pointer speed.
+// Gamepad to keys: left stick and d-pad as arrow keys, X, Y, B as 1, 2, 3, Back as Esc, Start
+// as Enter (which starts the game anew), A as a click at the pointer, the right stick as
+// pointer speed.
 #include "platform/PadMapping.h"
 
 namespace mirt {
@@ -7,9 +8,9 @@ namespace mirt {
 namespace {
 
 // Slot order: the arrows first, indexed Left, Up, Right, Down like StickWants.
-constexpr uint16_t SlotKeys[] = {37, 38, 39, 40, 49, 50, 51, 27};
+constexpr uint16_t SlotKeys[] = {37, 38, 39, 40, 49, 50, 51, 27, 13};
 constexpr int SlotLeft = 0, SlotUp = 1, SlotRight = 2, SlotDown = 3;
-constexpr int SlotDigit1 = 4, SlotDigit2 = 5, SlotDigit3 = 6, SlotEscape = 7;
+constexpr int SlotDigit1 = 4, SlotDigit2 = 5, SlotDigit3 = 6, SlotEscape = 7, SlotEnter = 8;
 
 void Push(TPadActions& out, TPadAction::TKind kind, uint16_t key) {
     if (out.Count < PadActionCapacity)
@@ -79,6 +80,9 @@ TPadActions TPadMapper::Button(TPadButton button, bool down) {
         return out;
     case TPadButton::Back:
         Update(SlotEscape, down, out);
+        return out;
+    case TPadButton::Start:
+        Update(SlotEnter, down, out);
         return out;
     case TPadButton::DpadLeft:
         arrow = SlotLeft;

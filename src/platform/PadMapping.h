@@ -10,7 +10,18 @@
 namespace mirt {
 
 enum class TPadAxis { LeftX, LeftY, RightX, RightY };
-enum class TPadButton { South, East, West, North, Back, DpadUp, DpadDown, DpadLeft, DpadRight };
+enum class TPadButton {
+    South,
+    East,
+    West,
+    North,
+    Back,
+    Start,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight
+};
 
 // Stick values run from -32768 to 32767; a stick inside the dead zone (a quarter of its
 // travel) counts as centred.
@@ -24,8 +35,8 @@ struct TPadAction {
     uint16_t Key = 0; // virtual-key code, for KeyDown and KeyUp
 };
 
-// The actions one pad input gives, in order. Eight: releasing every key the pad can hold.
-constexpr int PadActionCapacity = 8;
+// The actions one pad input gives, in order. Nine: releasing every key the pad can hold.
+constexpr int PadActionCapacity = 9;
 struct TPadActions {
     TPadAction Items[PadActionCapacity];
     int Count = 0;
@@ -44,8 +55,8 @@ public:
     bool PointerMoving() const { return PointerSpeedX() != 0 || PointerSpeedY() != 0; }
 
 private:
-    // The keys the pad can hold, as slots: the four arrows, 1, 2, 3 and Esc.
-    static constexpr int HeldSlots = 8;
+    // The keys the pad can hold, as slots: the four arrows, 1, 2, 3, Esc and Enter.
+    static constexpr int HeldSlots = 9;
     static double StickSpeed(int value);
     void Update(int slot, bool wanted, TPadActions& out);
 

@@ -24,6 +24,9 @@ bool PadButtonOf(uint8_t button, TPadButton& out) {
     case SDL_CONTROLLER_BUTTON_BACK:
         out = TPadButton::Back;
         return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        out = TPadButton::Start;
+        return true;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
         out = TPadButton::DpadUp;
         return true;

@@ -3,8 +3,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/Bitmap.h"
 #include "platform/CursorFile.h"
@@ -22,6 +26,12 @@ constexpr int FrameTextureHeight = 380;
 constexpr SDL_Color FaceColor{240, 240, 240, 255};
 // Fullscreen shows black around the frame.
 constexpr SDL_Color BarColor{0, 0, 0, 255};
+// The status: dark text in the band, light text on a dimmed box over the frame; the marker
+// of a click that removed a creature.
+constexpr SDL_Color BandTextColor{32, 32, 32, 255};
+constexpr SDL_Color OverlayTextColor{255, 255, 255, 255};
+constexpr SDL_Color OverlayBoxColor{0, 0, 0, 160};
+constexpr SDL_Color MarkerColor{255, 214, 0, 255};
 // While the pad's right stick is off centre the pointer moves in steps this far apart.
 constexpr int PointerStepMs = 10;
 // A longer gap (a stalled loop) is not made up in one jump.
@@ -199,6 +209,7 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (Active) {
                 Active = false;
+                Repaint(); // without the status overlay
                 event.Kind = TWindowEvent::TKind::Deactivate;
                 return true;
             }
@@ -358,8 +369,74 @@ void TSdlWindow::Repaint() {
         const SDL_Rect place{view.Left, view.Top, FrameTextureWidth * view.Scale,
                              FrameTextureHeight * view.Scale};
         SDL_RenderCopy(Renderer, Frame, nullptr, &place);
+        if (!StatusHidden)
+            DrawStatus(view, dw, dh);
     }
     SDL_RenderPresent(Renderer);
+}
+
+void TSdlWindow::SetStatus(const char* first, const char* second) {
+    if (std::strncmp(Status[0], first, StatusCapacity - 1) == 0 &&
+        std::strncmp(Status[1], second, StatusCapacity - 1) == 0)
+        return;
+    std::snprintf(Status[0], sizeof Status[0], "%s", first);
+    std::snprintf(Status[1], sizeof Status[1], "%s", second);
+#ifdef __EMSCRIPTEN__
+    // The page shows the frame alone in its canvas; the status goes into a line of its own.
+    if (!StatusHidden)
+        EM_ASM(
+            {
+                if (Module.setGameStatus)
+                    Module.setGameStatus(UTF8ToString($0), UTF8ToString($1));
+            },
+            Status[0], Status[1]);
+#endif
+}
+
+void TSdlWindow::MarkClick(int frameX, int frameY) {
+    MarkerX = frameX;
+    MarkerY = frameY;
+    MarkerUntil = Ticks() + MarkerMilliseconds;
+}
+
+void TSdlWindow::FillRects(const TPixelRect* rects, int count) {
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect rect{rects[i].X, rects[i].Y, rects[i].W, rects[i].H};
+        SDL_RenderFillRect(Renderer, &rect);
+    }
+}
+
+void TSdlWindow::DrawStatus(const TFrameView& view, int drawableWidth, int drawableHeight) {
+    if (Ticks() < MarkerUntil) {
+        TPixelRect sides[4];
+        MarkerRects(view, MarkerX, MarkerY, sides);
+        SDL_SetRenderDrawColor(Renderer, MarkerColor.r, MarkerColor.g, MarkerColor.b,
+                               MarkerColor.a);
+        FillRects(sides, 4);
+    }
+    const int columns = static_cast<int>(std::max(std::strlen(Status[0]), std::strlen(Status[1])));
+    if (columns == 0)
+        return;
+    const TStatusPlace place =
+        PlaceStatus(view, drawableWidth, drawableHeight, Fullscreen, columns, 2);
+    // Over the frame's corner the status shows only while the game runs: a window that has
+    // lost the focus shows its standing frame alone, as it is.
+    if (!place.Band && !Active)
+        return;
+    if (!place.Band) {
+        SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(Renderer, OverlayBoxColor.r, OverlayBoxColor.g, OverlayBoxColor.b,
+                               OverlayBoxColor.a);
+        FillRects(&place.Box, 1);
+        SDL_SetRenderDrawBlendMode(Renderer, SDL_BLENDMODE_NONE);
+    }
+    const SDL_Color text = place.Band ? BandTextColor : OverlayTextColor;
+    SDL_SetRenderDrawColor(Renderer, text.r, text.g, text.b, text.a);
+    int count = 0;
+    for (int line = 0; line < 2; ++line)
+        count += TextRects(Status[line], place.Left, place.Top + line * CellHeight * place.Pixel,
+                           place.Pixel, StatusRects + count, StatusRectCapacity - count);
+    FillRects(StatusRects, count);
 }
 
 bool TSdlWindow::LoadCursorFile(const char* path) {

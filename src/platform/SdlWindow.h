@@ -6,6 +6,7 @@
 
 #include "platform/FormHost.h"
 #include "platform/SdlGamepad.h"
+#include "platform/StatusText.h"
 #include "platform/WindowView.h"
 
 struct SDL_Window;
@@ -68,6 +69,19 @@ public:
     bool PresentsWithVsync() const;
     int RefreshRate() const;
 
+    // The status: two lines of at most StatusCapacity - 1 characters each, drawn over the
+    // window outside the frame (in the band below it, or in a corner when the frame fills the
+    // window, only while the window has the focus), never into the frame's texture. Stored
+    // now, shown from the next repaint.
+    static constexpr int StatusCapacity = 64;
+    void SetStatus(const char* first, const char* second);
+    // A marker around frame pixel (frameX, frameY) for MarkerMilliseconds, from the next repaint.
+    void MarkClick(int frameX, int frameY);
+    // --no-status: neither the status nor the marker is ever drawn.
+    void HideStatus() { StatusHidden = true; }
+    // Presents what SetStatus and MarkClick gave at once, without waiting for a frame.
+    void Refresh() { Repaint(); }
+
     // Waits up to timeoutMs (negative: for ever) for the next event the form handles.
     // Returns false on timeout. Repaints, fullscreen toggling, the pad's pointer and other
     // housekeeping are handled inside; the gamepad arrives as key and mouse events.
@@ -94,6 +108,8 @@ private:
     TFrameView CurrentView(TWindowSizes& sizes);
     bool PointerToFrame(int x, int y, int& frameX, int& frameY);
     void MovePadPointer(uint64_t now);
+    void DrawStatus(const TFrameView& view, int drawableWidth, int drawableHeight);
+    void FillRects(const TPixelRect* rects, int count);
 
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
@@ -118,6 +134,15 @@ private:
     int SeenX = -1, SeenY = -1; // the mouse at the last step: a warp shows up only later
     uint64_t LastPointerMove = 0;
     bool PointerWasMoving = false;
+
+    char Status[2][StatusCapacity] = {};
+    bool StatusHidden = false;
+    int MarkerX = 0, MarkerY = 0;
+    uint64_t MarkerUntil = 0; // SDL ticks; the marker shows before this
+    // The status's rectangles, reused by every repaint: a line of StatusCapacity characters
+    // has at most three runs in each glyph row.
+    static constexpr int StatusRectCapacity = 2 * StatusCapacity * GlyphRows * 3;
+    TPixelRect StatusRects[StatusRectCapacity];
 };
 
 } // namespace mirt

@@ -64,8 +64,22 @@ double UniformRandom() {
     return RandomState / 4294967296.0;
 }
 
-void ResetWorld() {
+void ResetGameState() {
     FrameCount = 0;
+    std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
+    std::memset(ColumnTop, 0, sizeof ColumnTop);
+    std::memset(ColumnColor, 0, sizeof ColumnColor);
+    std::memset(ColumnFog, 0, sizeof ColumnFog);
+    std::memset(Actors, 0, sizeof Actors);
+    std::memset(Sprites, 0, sizeof Sprites);
+    PlayerIndex = 0;
+    RandomState = 0;
+    SetInitialView();
+}
+
+void ResetWorld() {
+    ResetGameState();
     std::memset(HeightMap, 0, sizeof HeightMap);
     std::memset(ColorMap, 0, sizeof ColorMap);
     std::memset(SkyImage, 0, sizeof SkyImage);
@@ -76,18 +90,8 @@ void ResetWorld() {
     std::memset(FogTable, 0, sizeof FogTable);
     FogColor16 = 0;
     std::memset(DistanceTable, 0, sizeof DistanceTable);
-    std::memset(FrameBuffer, 0, sizeof FrameBuffer);
-    std::memset(DepthBuffer, 0, sizeof DepthBuffer);
-    std::memset(ColumnTop, 0, sizeof ColumnTop);
-    std::memset(ColumnColor, 0, sizeof ColumnColor);
-    std::memset(ColumnFog, 0, sizeof ColumnFog);
     FrameBitmap = TBitmap();
     std::memset(KeyState, 0, sizeof KeyState);
-    std::memset(Actors, 0, sizeof Actors);
-    std::memset(Sprites, 0, sizeof Sprites);
-    PlayerIndex = 0;
-    RandomState = 0;
-    SetInitialView();
 }
 
 } // namespace mirt

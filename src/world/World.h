@@ -82,4 +82,9 @@ double UniformRandom();
 // Returns every item above to its program-start value (tests use this between cases).
 void ResetWorld();
 
+// Returns what a game changes to its program-start value: the camera and view values, the tick
+// count, the frame and its buffers, the actors, the sprites, the player's slot and the generator.
+// The maps, pictures, colour and distance tables and the held keys stay as they are.
+void ResetGameState();
+
 } // namespace mirt

@@ -8,9 +8,15 @@
 // the two are compared in the frame's own RGB565 (the top 5, 6, 5 bits of each channel,
 // which every such widening keeps). With BARS ("black"), every grab pixel outside it must be
 // black. Prints the first difference and exits 1; exits 0 when the grab matches.
+//
+//   mirt-grab-compare --crop GRAB.xwd LEFT TOP WIDTH HEIGHT OUT.png
+//
+// writes that rectangle of the grab as a PNG (the same pixels give the same bytes), for tests
+// that compare a part of the window over time and for a person to look at.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -98,9 +104,45 @@ bool ReadPng(const char* path, TPicture& out) {
     return true;
 }
 
+int Crop(char** argv) {
+    TPicture grab;
+    if (!ReadXwd(argv[2], grab)) {
+        std::fprintf(stderr, "%s: not a 24- or 32-bit TrueColor XWD grab\n", argv[2]);
+        return 2;
+    }
+    const int left = std::atoi(argv[3]), top = std::atoi(argv[4]);
+    const int width = std::atoi(argv[5]), height = std::atoi(argv[6]);
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > grab.Width ||
+        top + height > grab.Height) {
+        std::fprintf(stderr, "the rectangle does not fit the %dx%d grab\n", grab.Width,
+                     grab.Height);
+        return 1;
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!out)
+        return 2;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t rgb = grab.Rgb[size_t(top + y) * grab.Width + left + x];
+            uint8_t* p = static_cast<uint8_t*>(out->pixels) + y * out->pitch + 3 * x;
+            p[0] = static_cast<uint8_t>(rgb >> 16);
+            p[1] = static_cast<uint8_t>(rgb >> 8);
+            p[2] = static_cast<uint8_t>(rgb);
+        }
+    const int saved = IMG_SavePNG(out, argv[7]);
+    SDL_FreeSurface(out);
+    if (saved != 0) {
+        std::fprintf(stderr, "%s: cannot write the PNG\n", argv[7]);
+        return 2;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 8 && std::strcmp(argv[1], "--crop") == 0)
+        return Crop(argv);
     if (argc != 6 && argc != 7) {
         std::fprintf(stderr,
                      "usage: mirt-grab-compare GRAB.xwd FRAME.png SCALE LEFT TOP [black]\n");

@@ -166,6 +166,23 @@ test('?smooth draws frames between the ticks; F10 toggles it', async (t) => {
   await page.close();
 });
 
+test('the status below the frame counts the creatures and the time; R starts the game anew', async () => {
+  const page = await openPage();
+  const status = () => page.evaluate(() => document.getElementById('status').textContent);
+  const layout = await page.evaluate(() => ({ frame: document.getElementById('frame').getBoundingClientRect().bottom,
+    status: document.getElementById('status').getBoundingClientRect().top }));
+  assert.ok(layout.frame <= layout.status, JSON.stringify(layout));
+  await ticks(page, 40);
+  assert.match(await status(), /^Creatures left 21 of 21   Time \d+\.\d\d s\nClick the creatures away/);
+  const before = await hook(page, 'frame_count');
+  await page.keyboard.press('KeyR');
+  await page.waitForFunction((n) => Module._mirt_frame_count() < n, Wait, before);
+  assert.equal(await hook(page, 'creature_count'), 21);
+  const seconds = Number((await status()).match(/Time (\d+\.\d\d) s/)[1]);
+  assert.ok(seconds < before * 0.05, `the clock shows ${seconds} s after the restart`);
+  await page.close();
+});
+
 test('a click on a creature in sight removes it; Esc ends the game', async (t) => {
   const page = await openPage();
   const blur = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));

@@ -1,0 +1,166 @@
+// The best-times file: read leniently, written atomically.
+#include "app/BestTimes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace mirt {
+
+namespace {
+
+constexpr const char* Header = "mirt-best-times 1";
+// A list of every world anyone plays stays far below this; a larger file is not ours.
+constexpr uintmax_t MaxFileBytes = 1u << 20;
+
+bool ParseLine(const std::string& line, uint32_t& world, int32_t& ticks) {
+    const size_t space = line.find(' ');
+    if (space != 8 || line.size() < 10)
+        return false;
+    const char* text = line.data();
+    const char* end = text + line.size();
+    const auto crc = std::from_chars(text, text + 8, world, 16);
+    const auto count = std::from_chars(text + 9, end, ticks);
+    return crc.ptr == text + 8 && crc.ec == std::errc() && count.ptr == end &&
+           count.ec == std::errc() && ticks > 0;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string BestTimesPath() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::filesystem::path folder;
+    if (state != nullptr && state[0] == '/') {
+        folder = state;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] == '\0')
+            return {};
+        folder = std::filesystem::path(home) / ".local" / "state";
+    }
+    return (folder / "mirt" / "best-times").string();
+}
+
+bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warning) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return true;
+    if (!std::filesystem::is_regular_file(status) ||
+        std::filesystem::file_size(path, error) > MaxFileBytes) {
+        warning = path + ": not a best-times file (not a small regular file); it is left alone";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    if (file)
+        text << file.rdbuf();
+    if (!file) {
+        warning = path + ": cannot read the best times: " + std::strerror(errno);
+        return false;
+    }
+    std::string line;
+    int number = 0, bad = 0;
+    while (std::getline(text, line)) {
+        ++number;
+        uint32_t world = 0;
+        int32_t ticks = 0;
+        if (number == 1 && line == Header)
+            continue;
+        if (number == 1 || !ParseLine(line, world, ticks)) {
+            bad += 1;
+            continue;
+        }
+        const auto [place, added] = times.emplace(world, ticks);
+        if (!added && ticks < place->second)
+            place->second = ticks;
+    }
+    if (number == 0)
+        warning = path + ": empty, not a best-times file; the best times start afresh";
+    else if (bad > 0)
+        warning = path + ": " + std::to_string(bad) + " damaged line(s) left out of the best times";
+    return true;
+}
+
+bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::string& error) {
+    const std::filesystem::path target(path);
+    std::error_code made;
+    std::filesystem::create_directories(target.parent_path(), made);
+    std::string text = std::string(Header) + '\n';
+    for (const auto& [world, ticks] : times) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%08x %d\n", static_cast<unsigned>(world),
+                      static_cast<int>(ticks));
+        text += line;
+    }
+    std::string temporary = path + ".XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        error = path + ": cannot write the best times: " + std::strerror(errno);
+        return false;
+    }
+    temporary = name.data();
+    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int cause = written ? errno : writeError;
+        std::remove(temporary.c_str());
+        error = path + ": cannot write the best times: " + std::strerror(cause);
+        return false;
+    }
+    // The rename itself reaches the disk with the folder's own flush.
+    const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+int32_t RecordFinish(const std::string& path, uint32_t world, int32_t ticks) {
+    if (path.empty()) {
+        std::fprintf(stderr, "mirt: warning: neither XDG_STATE_HOME nor HOME is set; the best "
+                             "time is not kept\n");
+        return -1;
+    }
+    TBestTimes times;
+    std::string warning;
+    const bool readable = ReadBestTimes(path, times, warning);
+    if (!warning.empty())
+        std::fprintf(stderr, "mirt: warning: %s\n", warning.c_str());
+    const auto known = times.find(world);
+    const int32_t before = known == times.end() ? -1 : known->second;
+    if ((before >= 0 && before <= ticks) || !readable)
+        return before;
+    times[world] = ticks;
+    std::string error;
+    if (!WriteBestTimes(path, times, error))
+        std::fprintf(stderr, "mirt: warning: %s\n", error.c_str());
+    return before;
+}
+
+} // namespace mirt
