@@ -181,9 +181,11 @@ TEST_F(SmoothWorld, FramesBetweenTicksChangeNeitherTheGameNorPicking) {
         ApplyScriptedKeys(Form, keys, tick);
         Form.TickWithoutFrame();
         smooth.TickDone(now, 50);
-        // Frames at uneven moments of the interval, the last past it (the tick is late).
+        // Frames at uneven moments of the interval, the last past it (the tick is late); every
+        // fourth tick none, so a click follows the tick straight after a frame that showed the
+        // tick before it exactly.
         for (const double at : {0.0, 7.5, 23.0, 41.0, 55.0}) {
-            if (tick % 3 == 1 && at > 30)
+            if ((tick % 3 == 1 && at > 30) || tick % 4 == 0)
                 break;
             smooth.DrawFrame(now + at);
         }
@@ -194,8 +196,9 @@ TEST_F(SmoothWorld, FramesBetweenTicksChangeNeitherTheGameNorPicking) {
             << "tick " << tick << ": the exact frame differs";
         if (!clicks[tick].empty())
             Form.FormMouseDown(clicks[tick][0], clicks[tick][1]);
-        // After the click, frames still show the tick's view (the creature goes at the next).
-        smooth.DrawFrame(now + 45);
+        // After the click, frames still show the tick's view (the creature goes at the next),
+        // up to the tick's exact frame before a tick with no frame of its own.
+        smooth.DrawFrame(now + (tick % 4 == 3 ? 50 : 45));
         ASSERT_EQ(State(Form), states[tick]) << "tick " << tick;
         now += 50;
     }
