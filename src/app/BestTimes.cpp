@@ -14,6 +14,10 @@
 #include <sstream>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace mirt {
 
 namespace {
@@ -138,6 +142,17 @@ bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::strin
         ::fsync(folder);
         ::close(folder);
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files go with the page; its entry puts this copy back at the next visit.
+    EM_ASM(
+        {
+            try {
+                localStorage.setItem('mirt-best-times', UTF8ToString($0));
+            } catch (e) {
+            }
+        },
+        text.c_str());
+#endif
     return true;
 }
 

@@ -1,6 +1,10 @@
 // Read-only views of the world for the page's scripts and its browser tests.
+#include <string>
+
 #include <emscripten.h>
 
+#include "app/BestTimes.h"
+#include "app/WorldFingerprint.h"
 #include "world/World.h"
 
 using namespace mirt;
@@ -61,6 +65,16 @@ EMSCRIPTEN_KEEPALIVE int mirt_pick_point() {
         }
     }
     return best;
+}
+
+// The best finish kept for this world, in ticks; -1 for none.
+EMSCRIPTEN_KEEPALIVE int mirt_best_ticks() {
+    TBestTimes times;
+    std::string warning;
+    if (!ReadBestTimes(BestTimesPath(), times, warning))
+        return -1;
+    const auto best = times.find(WorldFingerprint());
+    return best == times.end() ? -1 : static_cast<int>(best->second);
 }
 
 } // extern "C"

@@ -4,7 +4,7 @@
 // RGB565 colours, which the canvas widens to 8 bits its own way).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -163,6 +163,40 @@ test('?smooth draws frames between the ticks; F10 toggles it', async (t) => {
   await waitForCaption(page, /^\d+ ms per frame$/);
   await page.keyboard.press('F10');
   await waitForCaption(page, Smooth);
+  await page.evaluate(() => localStorage.clear()); // F10 set the choice for later visits
+  await page.close();
+});
+
+// The switch below the frame does what F10 does, and the page keeps the choice for the next
+// visit; so does it with the best times, which the game's files would lose with the page.
+test('the smooth-motion switch and the best times are kept for the next visit', async () => {
+  const Smooth = /^\d+ ms per frame, \d+ fps$/, Plain = /^\d+ ms per frame$/;
+  const page = await openPage();
+  const checked = () => page.evaluate(() => document.getElementById('smooth').checked);
+  assert.equal(await checked(), false);
+  await page.click('#smooth');
+  await waitForCaption(page, Smooth);
+  await page.reload({ waitUntil: 'load' });
+  await waitForCaption(page, Smooth);
+  assert.equal(await checked(), true);
+  await page.click('#smooth');
+  await waitForCaption(page, Plain);
+  await page.reload({ waitUntil: 'load' });
+  await waitForCaption(page, Plain);
+  assert.equal(await checked(), false);
+
+  // The world's fingerprint, as a desktop record names it.
+  const record = join(work, 'fingerprint.txt');
+  const run = spawnSync(join(nativeDir, 'mirt'), ['--headless', '--ticks', '0', '--record', record],
+    { cwd: nativeDir });
+  assert.equal(run.status, 0, String(run.stderr));
+  const world = readFileSync(record, 'utf8').match(/crc32 ([0-9a-f]{8})/)[1];
+  assert.equal(await hook(page, 'best_ticks'), -1);
+  await page.evaluate((w) => localStorage.setItem('mirt-best-times', `mirt-best-times 1\n${w} 1234\n`), world);
+  await page.reload({ waitUntil: 'load' });
+  await waitForCaption(page, Plain);
+  assert.equal(await hook(page, 'best_ticks'), 1234);
+  await page.evaluate(() => localStorage.clear());
   await page.close();
 });
 
