@@ -71,7 +71,8 @@ awk -v m="$median" -v s="$spread" 'BEGIN { exit !(m >= 14 && m <= 20 && s <= 8) 
 # A click on a creature during smooth play. Idle, the world after t ticks is the same however
 # the ticks were timed; from about tick 230 on a creature stands in the frame. The focus goes
 # away for a moment, a headless replay of the record so far says where the creatures are, and
-# back in play clicks around the nearest one land within a tick or two of that.
+# back in play clicks over the nearest one land within a tick or two of that. A creature may
+# walk out from under them on a busy machine, so a replay judges each try, and there are three.
 REC=$T/game.txt
 start_mirt --smooth --record "$REC" --state "$T/game.json"
 GAME_PID=$MIRT_PID
@@ -83,27 +84,40 @@ XLOGO_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --class xlogo | he
 [ -n "$XLOGO_WINDOW" ] || fail "no second window to take the focus"
 xdotool windowfocus --sync "$GAME_WINDOW"
 sleep 12
-xdotool windowfocus --sync "$XLOGO_WINDOW"
-sleep 0.5
-(cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$T/still.json" 2>/dev/null) ||
-  fail "headless replay of the record so far failed"
-target=$(grep -o '{"Slot":[0-9]*,"Active":1,[^{}]*"Image":"UnitImage[1-4]"}' "$T/still.json" |
-  sed -E 's/.*"ScreenX":(-?[0-9]+),"ScreenY":(-?[0-9]+),"ScreenSize":([0-9]+).*/\1 \2 \3/' |
-  awk '$3 >= 6 && $1 > 0 && $1 < 640 && $2 > 0 && $2 < 380' | sort -k3 -n -r | head -n 1)
-[ -n "$target" ] || fail "no creature in the frame to click on"
-read -r x y size <<<"$target"
+replay_so_far() { # FILE.json: the world the record so far ends in
+  xdotool windowfocus --sync "$XLOGO_WINDOW"
+  sleep 0.5
+  (cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$1" 2>/dev/null) ||
+    fail "headless replay of the record so far failed"
+}
+replay_so_far "$T/still.json"
 before=$(count "$T/still.json")
-xdotool windowfocus --sync "$GAME_WINDOW"
-q=$((size / 4))
-for point in "$x $y" "$x $((y + q))" "$((x - q)) $y" "$((x + q)) $y" "$x $((y - q))"; do
-  read -r px py <<<"$point"
-  xdotool mousemove --window "$GAME_WINDOW" "$px" "$py" click 1
+removed=false
+for try in 1 2 3; do
+  target=$(grep -o '{"Slot":[0-9]*,"Active":1,[^{}]*"Image":"UnitImage[1-4]"}' "$T/still.json" |
+    sed -E 's/.*"ScreenX":(-?[0-9]+),"ScreenY":(-?[0-9]+),"ScreenSize":([0-9]+).*/\1 \2 \3/' |
+    awk '$3 >= 6 && $1 > 0 && $1 < 640 && $2 > 0 && $2 < 380' | sort -k3 -n -r | head -n 1)
+  [ -n "$target" ] || fail "no creature in the frame to click on (try $try)"
+  read -r x y size <<<"$target"
+  xdotool windowfocus --sync "$GAME_WINDOW"
+  q=$((size / 4))
+  for point in "$x $y" "$x $((y + q))" "$((x - q)) $y" "$((x + q)) $y" "$x $((y - q))"; do
+    read -r px py <<<"$point"
+    xdotool mousemove --window "$GAME_WINDOW" "$px" "$py" click 1
+  done
+  replay_so_far "$T/still.json"
+  if [ "$(count "$T/still.json")" != "$before" ]; then
+    removed=true
+    break
+  fi
 done
+$removed || fail "no creature was removed by the clicks in three tries"
+xdotool windowfocus --sync "$GAME_WINDOW"
 sleep 0.5
 xdotool key --window "$GAME_WINDOW" Escape
 MIRT_PID=$GAME_PID
 expect_exit 0
-[ "$(count "$T/game.json")" != "$before" ] || fail "no creature was removed by the clicks"
+[ "$(count "$T/game.json")" != "$before" ] || fail "the game ended with every creature"
 (cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$T/replayed.json") ||
   fail "the headless replay failed"
 diff <(strip_caption "$T/game.json") <(strip_caption "$T/replayed.json") >/dev/null ||
