@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/OutputFile.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -36,19 +38,6 @@ bool ParseLine(const std::string& line, uint32_t& world, int32_t& ticks) {
     const auto count = std::from_chars(text + 9, end, ticks);
     return crc.ptr == text + 8 && crc.ec == std::errc() && count.ptr == end &&
            count.ec == std::errc() && ticks > 0;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
 }
 
 } // namespace
@@ -119,21 +108,10 @@ bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::strin
                       static_cast<int>(ticks));
         text += line;
     }
-    std::string temporary = path + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        error = path + ": cannot write the best times: " + std::strerror(errno);
-        return false;
-    }
-    temporary = name.data();
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int cause = written ? errno : writeError;
-        std::remove(temporary.c_str());
-        error = path + ": cannot write the best times: " + std::strerror(cause);
+    try {
+        WriteFileReplacing(path, text.data(), text.size());
+    } catch (const EPlatformError& failure) {
+        error = failure.what();
         return false;
     }
     // The rename itself reaches the disk with the folder's own flush.

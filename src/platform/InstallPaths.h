@@ -29,8 +29,8 @@ constexpr const char* DefaultWorldName = "summer";
 // $HOME, else the password database's home folder; empty when neither says.
 std::filesystem::path HomeFolder();
 
-// The XDG base directories: the variable when it holds an absolute path (the specification
-// of the base directories says to ignore a relative one), else ~/.local/share and ~/.cache.
+// The XDG base directories: the variable when it holds an absolute path (the XDG rules say to
+// ignore a relative one), else ~/.local/share and ~/.cache.
 std::filesystem::path UserDataHome();
 std::filesystem::path UserCacheHome();
 
