@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzFiles.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 #include "world/BlendTables.h"
 #include "world/World.h"
 

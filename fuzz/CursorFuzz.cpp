@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-#include "platform/CursorFile.h"
+#include "files/CursorFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > mirt::MaxCursorFileBytes)

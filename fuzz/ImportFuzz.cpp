@@ -5,7 +5,7 @@
 
 #include "FuzzFiles.h"
 #include "assetgen/Picture.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = mirt::fuzz::ScratchFolder() / "picture";

@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "assetgen/AssetGen.h"
-#include "platform/CursorFile.h"
-#include "platform/Errors.h"
+#include "files/CursorFile.h"
+#include "files/Errors.h"
 
 namespace mirt {
 namespace {

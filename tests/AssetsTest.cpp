@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "BmpFixtures.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 #include "world/Assets.h"
 #include "world/World.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "BmpFixtures.h"
-#include "platform/Bitmap.h"
-#include "platform/Errors.h"
+#include "files/Bitmap.h"
+#include "files/Errors.h"
 
 namespace mirt {
 namespace {

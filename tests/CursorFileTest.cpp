@@ -15,7 +15,7 @@
 #include "NonRegularFiles.h"
 
 #include "assetgen/AssetGen.h"
-#include "platform/CursorFile.h"
+#include "files/CursorFile.h"
 
 namespace mirt {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "BmpFixtures.h"
 #include "NonRegularFiles.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 #include "world/Assets.h"
 #include "world/World.h"
 

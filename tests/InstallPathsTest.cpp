@@ -13,7 +13,7 @@
 #include "Palettes.h"
 #include "app/ScreenshotFolder.h"
 #include "app/WorldChoice.h"
-#include "platform/InstallPaths.h"
+#include "files/InstallPaths.h"
 #include "world/BlendCacheFile.h"
 #include "world/BlendTables.h"
 #include "world/World.h"

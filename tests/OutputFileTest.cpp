@@ -13,8 +13,8 @@
 
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
-#include "platform/Errors.h"
-#include "platform/OutputFile.h"
+#include "files/Errors.h"
+#include "files/OutputFile.h"
 
 namespace mirt {
 namespace {

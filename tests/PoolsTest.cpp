@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "actors/Pools.h"
+#include "world/Pools.h"
 #include "world/World.h"
 
 namespace mirt {

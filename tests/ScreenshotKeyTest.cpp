@@ -11,8 +11,8 @@
 
 #include "FileSizeLimit.h"
 #include "app/ScreenshotKey.h"
-#include "platform/Errors.h"
-#include "platform/PngFile.h"
+#include "files/Errors.h"
+#include "files/PngFile.h"
 #include "world/World.h"
 
 namespace mirt {

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "assetgen/AssetGen.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 namespace mirt {
 

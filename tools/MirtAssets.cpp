@@ -9,8 +9,8 @@
 
 #include "AssetCommands.h"
 #include "assetgen/AssetGen.h"
-#include "platform/Errors.h"
-#include "platform/InstallPaths.h"
+#include "files/Errors.h"
+#include "files/InstallPaths.h"
 
 namespace {
 

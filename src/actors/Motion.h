@@ -1,7 +1,7 @@
 // One simulation step of an actor over the terrain.
 #pragma once
 
-#include "actors/Pools.h"
+#include "world/Pools.h"
 
 namespace mirt {
 

@@ -1,7 +1,7 @@
 // Steering of the computer-controlled actors toward a target point.
 #pragma once
 
-#include "actors/Pools.h"
+#include "world/Pools.h"
 
 namespace mirt {
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Errors.h"
-#include "platform/OutputFile.h"
+#include "files/Errors.h"
+#include "files/OutputFile.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/OutputFile.h"
+#include "files/OutputFile.h"
 
 namespace mirt {
 

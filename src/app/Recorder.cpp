@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/RecordFile.h"
-#include "platform/OutputFile.h"
+#include "files/OutputFile.h"
 
 namespace mirt {
 

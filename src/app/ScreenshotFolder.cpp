@@ -1,7 +1,7 @@
 // The screenshot folder's default: the current folder, or the pictures folder.
 #include "app/ScreenshotFolder.h"
 
-#include "platform/InstallPaths.h"
+#include "files/InstallPaths.h"
 
 namespace mirt {
 

@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/Errors.h"
-#include "platform/PngFile.h"
+#include "files/Errors.h"
+#include "files/PngFile.h"
 #include "world/World.h"
 
 namespace mirt {

@@ -17,7 +17,7 @@
 #include "app/ScreenshotKey.h"
 #include "app/SmoothPresenter.h"
 #include "app/WorldFingerprint.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
 #include "world/World.h"

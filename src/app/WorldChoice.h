@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/InstallPaths.h"
+#include "files/InstallPaths.h"
 
 namespace mirt {
 

@@ -7,8 +7,8 @@
 
 #include <zlib.h>
 
+#include "files/Bitmap.h"
 #include "game/WorldSetup.h"
-#include "platform/Bitmap.h"
 
 namespace mirt {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "platform/Bitmap.h"
+#include "files/Bitmap.h"
 #include "render/DistanceTable.h"
 #include "terrain/Samplers.h"
 #include "world/Assets.h"

@@ -10,8 +10,8 @@
 #include <emscripten.h>
 #endif
 
-#include "platform/Bitmap.h"
-#include "platform/CursorFile.h"
+#include "files/Bitmap.h"
+#include "files/CursorFile.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowView.h"
 

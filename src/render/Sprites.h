@@ -1,7 +1,7 @@
 // Billboard sprites: projection from the camera and scaled, clipped, depth-tested drawing.
 #pragma once
 
-#include "actors/Pools.h"
+#include "world/Pools.h"
 
 namespace mirt {
 

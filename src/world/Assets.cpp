@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/Bitmap.h"
-#include "platform/Errors.h"
+#include "files/Bitmap.h"
+#include "files/Errors.h"
 #include "world/BlendTables.h"
 #include "world/World.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "actors/Pools.h"
+#include "world/Pools.h"
 
 namespace mirt {
 

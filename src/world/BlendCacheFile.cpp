@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/Bitmap.h"
-#include "platform/RegularFile.h"
+#include "files/Bitmap.h"
+#include "files/RegularFile.h"
 #include "world/BlendTables.h"
 
 namespace mirt {

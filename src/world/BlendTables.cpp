@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Errors.h"
-#include "platform/RegularFile.h"
+#include "files/Errors.h"
+#include "files/RegularFile.h"
 #include "world/BlendCacheFile.h"
 
 namespace mirt {

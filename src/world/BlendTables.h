@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "files/Bitmap.h"
 #include "world/World.h"
 
 namespace mirt {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "actors/Pools.h"
-#include "platform/Bitmap.h"
+#include "files/Bitmap.h"
+#include "world/Pools.h"
 
 namespace mirt {
 

@@ -4,9 +4,9 @@
 
 #include "assetgen/Import.h"
 #include "assetgen/Picture.h"
-#include "platform/Bitmap.h"
-#include "platform/CursorFile.h"
-#include "platform/Errors.h"
+#include "files/Bitmap.h"
+#include "files/CursorFile.h"
+#include "files/Errors.h"
 
 namespace mirt {
 

@@ -7,7 +7,7 @@
 
 #include "assetgen/AssetGen.h"
 #include "assetgen/Picture.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 namespace mirt {
 

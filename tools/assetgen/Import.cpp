@@ -14,7 +14,7 @@
 #include "assetgen/Noise.h"
 #include "assetgen/Picture.h"
 #include "assetgen/Resample.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 namespace mirt {
 

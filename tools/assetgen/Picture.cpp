@@ -19,9 +19,9 @@
 #include <png.h>
 
 #include "assetgen/PictureCheck.h"
-#include "platform/Errors.h"
-#include "platform/OutputFile.h"
-#include "platform/RegularFile.h"
+#include "files/Errors.h"
+#include "files/OutputFile.h"
+#include "files/RegularFile.h"
 
 namespace mirt {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assetgen/Picture.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 namespace mirt {
 

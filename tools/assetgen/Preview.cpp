@@ -9,8 +9,8 @@
 #include <SDL.h>
 
 #include "assetgen/AssetGen.h"
-#include "platform/Errors.h"
-#include "platform/PngFile.h"
+#include "files/Errors.h"
+#include "files/PngFile.h"
 
 namespace mirt {
 

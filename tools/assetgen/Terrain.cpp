@@ -13,7 +13,7 @@
 #include "assetgen/AssetGen.h"
 #include "assetgen/Noise.h"
 #include "assetgen/Shading.h"
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 namespace mirt {
 

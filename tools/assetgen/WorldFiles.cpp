@@ -11,9 +11,9 @@
 #include <SDL_image.h>
 
 #include "assetgen/AssetGen.h"
-#include "platform/Errors.h"
-#include "platform/OutputFile.h"
-#include "platform/PngFile.h"
+#include "files/Errors.h"
+#include "files/OutputFile.h"
+#include "files/PngFile.h"
 
 namespace mirt {
 

@@ -1,6 +1,6 @@
 // OpenRegularFile on POSIX: a non-blocking open, then fstat on the descriptor itself, so what is
 // checked is what is read even if the name changes in between.
-#include "platform/RegularFile.h"
+#include "files/RegularFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // PNG and BMP output through SDL into memory, then onto the disk by WriteFileReplacing.
-#include "platform/PngFile.h"
+#include "files/PngFile.h"
 
 #include <algorithm>
 #include <new>
@@ -9,8 +9,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/Errors.h"
-#include "platform/OutputFile.h"
+#include "files/Errors.h"
+#include "files/OutputFile.h"
 
 namespace mirt {
 

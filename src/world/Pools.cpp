@@ -1,5 +1,5 @@
 // Pool operations: in-place record initialisation, free-slot search and removal.
-#include "actors/Pools.h"
+#include "world/Pools.h"
 
 #include "world/World.h"
 

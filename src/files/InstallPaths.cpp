@@ -1,5 +1,5 @@
 // The installation's data folder, the XDG folders and the pictures folder.
-#include "platform/InstallPaths.h"
+#include "files/InstallPaths.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,14 +1,14 @@
 // .cur loading: a 6-byte header (0, type 2, count) and 16-byte directory entries whose bytes
 // 4..7 hold the hotspot and 12..15 the image's offset, little-endian. SDL_image trusts the
 // image headers and allocates what they claim, so they are checked here first.
-#include "platform/CursorFile.h"
+#include "files/CursorFile.h"
 
 #include <cstdio>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "platform/RegularFile.h"
+#include "files/RegularFile.h"
 
 namespace mirt {
 

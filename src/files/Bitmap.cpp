@@ -1,5 +1,5 @@
 // TBitmap on SDL surfaces. SDL's own loader and converter do the file and pixel work.
-#include "platform/Bitmap.h"
+#include "files/Bitmap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 
-#include "platform/Errors.h"
-#include "platform/RegularFile.h"
+#include "files/Errors.h"
+#include "files/RegularFile.h"
 
 namespace mirt {
 

@@ -1,6 +1,6 @@
 // WriteFileReplacing on POSIX: a temporary file created exclusively, every write, the fsync and
 // the close checked, then one rename, which either replaces the old file whole or not at all.
-#include "platform/OutputFile.h"
+#include "files/OutputFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Errors.h"
+#include "files/Errors.h"
 
 namespace mirt {
 
