@@ -203,10 +203,14 @@ function desktopReplay(folder, record) {
   const played = desktop('mirt', ['--world', folder, '--headless', '--replay', record, '--state', state]);
   assert.equal(played.status, 0, played.stderr);
   const s = JSON.parse(readFileSync(state, 'utf8'));
-  return { x: s.CameraX, y: s.CameraY, frames: s.FrameCount };
+  return { x: Math.fround(s.CameraX), y: Math.fround(s.CameraY), frames: s.FrameCount,
+    creatures: s.Actors.filter((a, i) => a.Active && i !== s.PlayerIndex).length };
 }
-const pageState = async (page) => ({ x: await hook(page, 'camera_x'), y: await hook(page, 'camera_y'),
-  frames: await hook(page, 'frame_count') });
+// The camera is held in single precision; the state file writes it with the digits that tell
+// one such number from the next.
+const pageState = async (page) => ({ x: Math.fround(await hook(page, 'camera_x')),
+  y: Math.fround(await hook(page, 'camera_y')), frames: await hook(page, 'frame_count'),
+  creatures: await hook(page, 'creature_count') });
 
 test('a record made in the page replays on the desktop to the same state', async () => {
   const page = await openPage('?world=canyon&seed=7',
@@ -221,8 +225,16 @@ test('a record made in the page replays on the desktop to the same state', async
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   await new Promise((done) => setTimeout(done, 500));
   const here = await pageState(page);
+  // The download button's file, caught as the page hands it to the browser.
+  const download = await page.evaluate(() => new Promise((done) => {
+    HTMLAnchorElement.prototype.click = async function () {
+      done({ name: this.download, bytes: Array.from(new Uint8Array(await (await fetch(this.href)).arrayBuffer())) });
+    };
+    document.getElementById('record-save').click();
+  }));
+  assert.equal(download.name, 'mirt-canyon-7.record');
   const record = join(work, 'page.record');
-  writeFileSync(record, Buffer.from(await page.evaluate(() => Array.from(Module.worldFS.readFile('/records/game.record')))));
+  writeFileSync(record, Buffer.from(download.bytes));
   assert.match(readFileSync(record, 'utf8'), /^mirt-record 1 crc32 [0-9a-f]{8}\n0 activate\n(.*\n)*\d+ deactivate\n$/);
   assert.deepEqual(desktopReplay(desktopWorld('canyon', '7'), record), here);
   await page.close();
