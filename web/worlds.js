@@ -141,7 +141,10 @@
     onGameOver?.(status);
   };
 
-  // The controls.
+  // The controls. Keys typed into them stay there: the game listens on the whole window, where
+  // a digit would change its field of view and R start it anew.
+  for (const kind of ['keydown', 'keypress', 'keyup'])
+    document.getElementById('worlds').addEventListener(kind, (event) => event.stopPropagation());
   const styleChoice = document.getElementById('world-style');
   const seedChoice = document.getElementById('world-seed');
   styleChoice.value = world.imported ? DefaultStyle : world.style;

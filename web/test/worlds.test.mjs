@@ -107,13 +107,25 @@ for (const style of ['summer', 'alpine', 'islands', 'canyon']) {
   });
 }
 
-test('a bad world or seed in the address is said, and the default world played', async () => {
+test('a bad world or seed in the address is said, and the default world played; the choice makes the link', async () => {
   for (const [query, said] of [['?world=moon', /\?world=moon: no such world/], ['?seed=-3', /\?seed=-3: the seed is a whole number/]]) {
     const page = await openPage(query);
     assert.match(await worldsLine(page), said);
     assert.deepEqual(await pageHashes(page), folderHashes(nativeDir));
     await page.close();
   }
+  // Typed into the seed box (which the game's own key handling must leave alone); a seed with a
+  // leading zero is the same seed.
+  const page = await openPage('', () => Module.calledRun && Module._mirt_frame_count && Module._mirt_frame_count() > 2);
+  await page.select('#world-style', 'islands');
+  await page.click('#world-seed', { clickCount: 3 });
+  await page.keyboard.type('0212');
+  assert.equal(await page.evaluate(() => document.getElementById('world-seed').value), '0212');
+  await Promise.all([page.waitForNavigation(Wait), page.keyboard.press('Enter')]);
+  assert.match(page.url(), /\?world=islands&seed=0212$/);
+  await page.waitForFunction(() => Module.calledRun, Wait);
+  assert.deepEqual(await pageHashes(page), folderHashes(desktopWorld('islands', '212')));
+  await page.close();
 });
 
 // A 16-bit grey PNG: a slope with ripples, so that the full depth counts.
