@@ -126,35 +126,50 @@ int SkyStart(float heading, int n) {
 void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
     const TShapedTarget& t = plan.Target;
     const int32_t n = x1 - x0;
+    int32_t tops[BlockColumns];
     int32_t lowest = t.Height;
     int32_t highest = 0;
-    for (int32_t x = x0; x < x1; ++x) {
-        lowest = std::min(lowest, t.Tops[x]);
-        highest = std::max(highest, t.Tops[x]);
+    for (int32_t i = 0; i < n; ++i) {
+        tops[i] = t.Tops[x0 + i];
+        lowest = std::min(lowest, tops[i]);
+        highest = std::max(highest, tops[i]);
     }
-    // Block column i shows sky column from + i, or i - first past the sky's right edge.
+    // Block column i shows sky column from + i, or i - first past the sky's right edge. Rows above
+    // every top are written whole; those between keep what the strips drew below each top. The
+    // rows are short: plain loops, which the compiler turns into a few vector steps, rather than
+    // library calls.
     const int32_t from = (x0 + plan.SkyStart) % plan.SkyColumns;
     const int32_t first = std::min(n, plan.SkyColumns - from);
     for (int32_t r = 0; r < highest; ++r) {
         uint16_t* out = t.PixelsAt(r, x0);
         uint8_t* codes = t.CodesAt(r, x0);
-        const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
-        const bool skyRow = r < plan.SkyRows;
         if (r < lowest) {
-            if (skyRow) {
-                std::memcpy(out, sky + from, first * sizeof(uint16_t));
-                std::memcpy(out + first, sky, (n - first) * sizeof(uint16_t));
+            if (r < plan.SkyRows) {
+                const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
+                for (int32_t i = 0; i < first; ++i)
+                    out[i] = sky[from + i];
+                for (int32_t i = first; i < n; ++i)
+                    out[i] = sky[i - first];
             } else {
-                std::fill_n(out, n, FogColor16);
+                for (int32_t i = 0; i < n; ++i)
+                    out[i] = FogColor16;
             }
-            std::memset(codes, 0, n);
+            for (int32_t i = 0; i < n; ++i)
+                codes[i] = 0;
             continue;
         }
+        if (r < plan.SkyRows) {
+            const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
+            for (int32_t i = 0; i < first; ++i)
+                out[i] = r < tops[i] ? sky[from + i] : out[i];
+            for (int32_t i = first; i < n; ++i)
+                out[i] = r < tops[i] ? sky[i - first] : out[i];
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = r < tops[i] ? FogColor16 : out[i];
+        }
         for (int32_t i = 0; i < n; ++i)
-            if (r < t.Tops[x0 + i]) {
-                out[i] = !skyRow ? FogColor16 : i < first ? sky[from + i] : sky[i - first];
-                codes[i] = 0;
-            }
+            codes[i] = r < tops[i] ? uint8_t{0} : codes[i];
     }
 }
 
