@@ -32,6 +32,7 @@ void TForm1::FormCreate() {
     try {
         InitWorld();
         FramePicturesChanged();
+        FrameBitmap = TBitmap::Create(FrameWidth, FrameHeight, TPixelFormat::pf16bit);
     } catch (const std::exception& error) {
         // The window still opens, but the timer never runs on a half-built world.
         SetupFailed = true;
@@ -159,10 +160,10 @@ void TForm1::RenderFrame() {
     const uint32_t elapsed = GetTickCount() - start;
     std::snprintf(Caption, sizeof Caption, "%u ms per frame", elapsed);
     Host.CaptionChanged(Caption);
-    PresentDrawnFrame(Host);
+    PresentFrame();
 }
 
-void PresentDrawnFrame(TFormHost& host) {
+void TForm1::PresentFrame() {
     if (FrameBitmap.Width() == 0)
         return; // no bitmap to show the frame in (a test that renders without the setup)
     const TFrameShape& shape = DrawnFrameShape();
@@ -172,7 +173,7 @@ void PresentDrawnFrame(TFormHost& host) {
     const size_t row = static_cast<size_t>(shape.Width()) * sizeof(uint16_t);
     for (int r = 0; r < shape.Height(); ++r)
         std::memcpy(FrameBitmap.ScanLine(r), pixels + static_cast<size_t>(r) * shape.Width(), row);
-    host.DrawFrame(FrameBitmap);
+    Host.DrawFrame(FrameBitmap);
 }
 
 } // namespace mirt
