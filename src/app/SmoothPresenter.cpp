@@ -119,10 +119,11 @@ void TSmoothPresenter::DrawFrame(double nowMs) {
         std::memcpy(Title, title, sizeof Title);
         Host.CaptionChanged(Title);
     }
-    if (FrameBitmap.Width() == FrameWidth && FrameBitmap.Height() == FrameHeight) {
+    TBitmap& bitmap = Form.FrameBitmap;
+    if (bitmap.Width() == FrameWidth && bitmap.Height() == FrameHeight) {
         for (int r = 0; r < FrameHeight; ++r)
-            std::memcpy(FrameBitmap.ScanLine(r), FrameBuffer[r], sizeof FrameBuffer[r]);
-        Host.DrawFrame(FrameBitmap);
+            std::memcpy(bitmap.ScanLine(r), FrameBuffer[r], sizeof FrameBuffer[r]);
+        Host.DrawFrame(bitmap);
     }
     // The view shown stood in the game at the earlier tick's time plus t intervals.
     const double shownAt = EarlierTickAt + t * (LastTickAt - EarlierTickAt);

@@ -84,7 +84,6 @@ void InitWorld() {
     LoadSpriteImage(UnitImage4, WorldFilePath("Summer\\U2.bmp"));
     LoadSky(WorldFilePath("Summer\\Sky.bmp"));
     BuildFogTable(119, 113, 117);
-    FrameBitmap = TBitmap::Create(FrameWidth, FrameHeight, TPixelFormat::pf16bit);
     PopulateWorld();
 }
 
