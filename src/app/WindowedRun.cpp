@@ -28,6 +28,9 @@ namespace {
 
 constexpr uint16_t VkEscape = 27;
 
+// Stand-in until the renderer takes a shape.
+void SetFrameShape(int, int) {}
+
 // The form's event for a window event, dated by the ticks run so far; false for none.
 bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
     out = TGameEvent{};
@@ -56,6 +59,9 @@ bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
         return true;
     case TWindowEvent::TKind::Screenshot: // the window's own keys: the game never sees them
     case TWindowEvent::TKind::ToggleSmooth:
+    case TWindowEvent::TKind::StepDetail:
+    case TWindowEvent::TKind::ToggleFill:
+    case TWindowEvent::TKind::Resized:
     case TWindowEvent::TKind::None:
         break;
     }
@@ -145,6 +151,25 @@ int RunWindowed(const TWindowedRun& run) {
     ShowStatus(window, status, FrameCount);
     window.Show();
 
+    // The frame's detail and width follow the window from the next frame drawn on: redrawing
+    // at once would put a frame of the world into the buffers that picking reads where the
+    // game has none yet (before the first tick, after a restart).
+    TShapeChoice shapeChoice = run.Window.Shape;
+    TFrameShape shape;
+    const auto reshape = [&] {
+        int width = 0, height = 0;
+        window.DrawableSize(width, height);
+        window.SetFill(shapeChoice.Fill);
+        if (width <= 0 || height <= 0)
+            return; // minimised: the shape waits for the window's return
+        const TFrameShape wanted = ChooseFrameShape(shapeChoice, width, height);
+        if (wanted == shape)
+            return;
+        shape = wanted;
+        SetFrameShape(shape.Detail, shape.Width);
+    };
+    reshape();
+
     TSmoothPresenter smooth(window, form);
     bool smoothOn = run.Window.Smooth;
     const double framePeriod =
@@ -212,6 +237,16 @@ int RunWindowed(const TWindowedRun& run) {
         if (window.WaitEvent(event, timeout)) {
             if (event.Kind == TWindowEvent::TKind::Screenshot)
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
+            if (event.Kind == TWindowEvent::TKind::StepDetail) {
+                shapeChoice.Detail = NextDetail(shape.Detail);
+                reshape();
+            }
+            if (event.Kind == TWindowEvent::TKind::ToggleFill) {
+                shapeChoice.Fill = !shapeChoice.Fill;
+                reshape();
+            }
+            if (event.Kind == TWindowEvent::TKind::Resized)
+                reshape();
             if (event.Kind == TWindowEvent::TKind::ToggleSmooth) {
                 smoothOn = !smoothOn;
                 if (smoothOn)
