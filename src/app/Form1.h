@@ -69,4 +69,8 @@ private:
     TFormHost& Host;
 };
 
+// Copies the drawn frame (ShapedFrame.h) into FrameBitmap, sized to it, and shows it; nothing
+// where the setup made no bitmap (a test that renders without it).
+void PresentDrawnFrame(TFormHost& host);
+
 } // namespace mirt
