@@ -83,61 +83,6 @@ TEST(WindowViewTest, AutoScaleFitsTheUsableArea) {
     EXPECT_EQ(ChooseAutoScale(100000, 100000, 640, 480, 0, 0), 8);
 }
 
-TEST(WindowViewTest, FrameWidthIsTheFewestStripStepsThatReachTheShape) {
-    struct {
-        int Detail, ShapeW, ShapeH, Width;
-    } const cases[] = {
-        {1, 640, 380, 640},    // the frame's own shape: no step
-        {3, 640, 380, 1920},   //
-        {1, 16, 9, 688},       // 675.6 wanted: three steps of 8 columns a side
-        {1, 21, 9, 896},       // 886.7 wanted
-        {3, 21, 9, 2688},      // 2660 wanted, steps of 24 columns a side
-        {2, 1920, 1080, 1376}, // a 1080p screen's shape at detail 2: 1351.1 wanted
-        {1, 4, 3, 512},        // narrower: 506.7 wanted, eight steps fewer
-        {4, 100, 1, 8192},     // the widest frame
-        {3, 100, 1, 8160},     // the widest that keeps the grid
-        {1, 100, 1, 8192},     //
-        {2, 1, 100, 32},       // the narrowest: one step
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(AlignedFrameWidth(c.Detail, c.ShapeW, c.ShapeH), c.Width)
-            << "detail " << c.Detail << ", " << c.ShapeW << ":" << c.ShapeH;
-}
-
-TEST(WindowViewTest, ShapeFollowsTheChoiceAndTheDrawable) {
-    const auto choice = [](int detail, int aw, int ah, bool fill) {
-        return TShapeChoice{detail, aw, ah, fill};
-    };
-    struct {
-        const char* Name;
-        TShapeChoice Choice;
-        int DrawableW, DrawableH;
-        TFrameShape Shape;
-    } const cases[] = {
-        {"default", choice(1, 0, 0, false), 1920, 1080, {1, 640}},
-        {"fixed detail", choice(3, 0, 0, false), 640, 480, {3, 1920}},
-        {"fixed aspect", choice(2, 16, 9, false), 640, 480, {2, 1376}},
-        {"auto on 1080p", choice(DetailAuto, 0, 0, false), 1920, 1080, {2, 1280}},
-        {"auto, one row short of 3", choice(DetailAuto, 0, 0, false), 1920, 1139, {2, 1280}},
-        {"auto, exactly 3", choice(DetailAuto, 0, 0, false), 1920, 1140, {3, 1920}},
-        {"auto on 4K", choice(DetailAuto, 0, 0, false), 3840, 2160, {4, 2560}},
-        {"auto in a small window", choice(DetailAuto, 0, 0, false), 500, 300, {1, 640}},
-        {"auto, 21:9 on 2560x1080", choice(DetailAuto, 21, 9, false), 2560, 1080, {2, 1792}},
-        {"auto, 21:9 too wide for 3", choice(DetailAuto, 21, 9, false), 2687, 1440, {2, 1792}},
-        {"auto fill on 1080p", choice(DetailAuto, 0, 0, true), 1920, 1080, {2, 1376}},
-        {"auto fill on 4K", choice(DetailAuto, 0, 0, true), 3840, 2160, {4, 2752}},
-        {"auto fill on 21:9", choice(DetailAuto, 0, 0, true), 3440, 1440, {3, 2736}},
-        {"fill at 3 on 1080p", choice(3, 0, 0, true), 1920, 1080, {3, 2064}},
-        {"fill, the designed window", choice(1, 16, 9, true), 640, 480, {1, 512}},
-        {"fill, minimised: the aspect", choice(2, 16, 9, true), 0, 0, {2, 1376}},
-    };
-    for (const auto& c : cases) {
-        const TFrameShape shape = ChooseFrameShape(c.Choice, c.DrawableW, c.DrawableH);
-        EXPECT_EQ(shape.Detail, c.Shape.Detail) << c.Name;
-        EXPECT_EQ(shape.Width, c.Shape.Width) << c.Name;
-    }
-}
-
 TEST(WindowViewTest, DetailedFramesScaleWholeShrinkToFitOrFill) {
     struct {
         const char* Name;
@@ -179,7 +124,7 @@ TEST(WindowViewTest, DetailedFramesScaleWholeShrinkToFitOrFill) {
 TEST(WindowViewTest, ClicksOnDetailedFramesLandOnThe640x380PixelUnderThem) {
     const TFrameView detail3 = PlaceDetailedFrame(1920, 3, 1920, 1440, false, false);
     const TFrameView wide = PlaceDetailedFrame(896, 1, 896, 480, false, false);   // 21:9
-    const TFrameView narrow = PlaceDetailedFrame(512, 1, 512, 480, false, false); // 4:3
+    const TFrameView narrow = PlaceDetailedFrame(496, 1, 496, 480, false, false); // 4:3
     const TFrameView fill = PlaceDetailedFrame(1376, 2, 1920, 1080, true, true);
     const TFrameView dense = PlaceDetailedFrame(1920, 3, 3840, 2880, false, false);
     struct {
@@ -197,8 +142,8 @@ TEST(WindowViewTest, ClicksOnDetailedFramesLandOnThe640x380PixelUnderThem) {
         {"21:9, last column", wide, 896, 480, 896, 480, 767, 379, 639, 379},
         {"21:9, right side column", wide, 896, 480, 896, 480, 768, 0, 640, 0},
         {"21:9, far right", wide, 896, 480, 896, 480, 895, 0, 767, 0},
-        {"4:3 shows the middle", narrow, 512, 480, 512, 480, 0, 0, 64, 0},
-        {"4:3, its last column", narrow, 512, 480, 512, 480, 511, 0, 575, 0},
+        {"4:3 shows the middle", narrow, 496, 480, 496, 480, 0, 0, 72, 0},
+        {"4:3, its last column", narrow, 496, 480, 496, 480, 495, 0, 567, 0},
         {"fill 1080p, centre", fill, 1920, 1080, 1920, 1080, 960, 540, 320, 190},
         {"fill 1080p, left edge", fill, 1920, 1080, 1920, 1080, 0, 0, -18, 0},
         {"fill 1080p, right edge", fill, 1920, 1080, 1920, 1080, 1919, 1079, 657, 379},
@@ -211,22 +156,15 @@ TEST(WindowViewTest, ClicksOnDetailedFramesLandOnThe640x380PixelUnderThem) {
         EXPECT_EQ(fy, c.FrameY) << c.Name;
     }
     // And back: the pad's pointer lands on the pixel it stands for in every view (the 4:3
-    // frame shows columns 64 to 575).
+    // frame shows columns 72 to 567).
     for (const TFrameView& view : {detail3, wide, narrow, fill})
-        for (int f : {64, 65, 200, 379}) {
+        for (int f : {72, 73, 200, 379}) {
             int x = 0, y = 0, fx = 0, fy = 0;
             FrameToWindow(view, 1920, 1080, 1920, 1080, f, f, x, y);
             WindowToFrame(view, 1920, 1080, 1920, 1080, x, y, fx, fy);
             EXPECT_EQ(fx, f) << ShownWidth(view);
             EXPECT_EQ(fy, f) << ShownWidth(view);
         }
-}
-
-TEST(WindowViewTest, F9StepsTheDetailRound) {
-    EXPECT_EQ(NextDetail(1), 2);
-    EXPECT_EQ(NextDetail(2), 3);
-    EXPECT_EQ(NextDetail(3), 4);
-    EXPECT_EQ(NextDetail(4), 1);
 }
 
 TEST(WindowViewTest, OnlyF11AltEnterAndF12AreTheWindows) {

@@ -20,6 +20,7 @@
 #include "files/Errors.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
+#include "render/ShapedFrame.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -27,9 +28,6 @@ namespace mirt {
 namespace {
 
 constexpr uint16_t VkEscape = 27;
-
-// Stand-in until the renderer takes a shape.
-void SetFrameShape(int, int) {}
 
 // The form's event for a window event, dated by the ticks run so far; false for none.
 bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
@@ -155,7 +153,6 @@ int RunWindowed(const TWindowedRun& run) {
     // at once would put a frame of the world into the buffers that picking reads where the
     // game has none yet (before the first tick, after a restart).
     TShapeChoice shapeChoice = run.Window.Shape;
-    TFrameShape shape;
     const auto reshape = [&] {
         int width = 0, height = 0;
         window.DrawableSize(width, height);
@@ -163,10 +160,8 @@ int RunWindowed(const TWindowedRun& run) {
         if (width <= 0 || height <= 0)
             return; // minimised: the shape waits for the window's return
         const TFrameShape wanted = ChooseFrameShape(shapeChoice, width, height);
-        if (wanted == shape)
-            return;
-        shape = wanted;
-        SetFrameShape(shape.Detail, shape.Width);
+        if (!(wanted == DrawnFrameShape()))
+            SetFrameShape(wanted);
     };
     reshape();
 
@@ -238,7 +233,7 @@ int RunWindowed(const TWindowedRun& run) {
             if (event.Kind == TWindowEvent::TKind::Screenshot)
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
             if (event.Kind == TWindowEvent::TKind::StepDetail) {
-                shapeChoice.Detail = NextDetail(shape.Detail);
+                shapeChoice.Detail = NextDetail(DrawnFrameShape().Detail);
                 reshape();
             }
             if (event.Kind == TWindowEvent::TKind::ToggleFill) {
@@ -298,7 +293,7 @@ int RunWindowed(const TWindowedRun& run) {
         }
     }
     if (smoothOn)
-        smooth.MakeExactFrame(); // --screenshot writes the last tick's frame, as without it
+        smooth.ShowLastTick(); // --screenshot writes the last tick's frame, as without it
     if (std::getenv("MIRT_FRAME_STATS") && smooth.Stats().Frames > 0)
         smooth.Stats().Print();
     int exitStatus = 0;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/WindowView.h"
+#include "app/FrameChoice.h"
 
 namespace mirt {
 

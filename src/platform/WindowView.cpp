@@ -114,45 +114,6 @@ TFrameView PlaceDetailedFrame(int frameWidth, int detail, int drawableWidth, int
     return view;
 }
 
-int AlignedFrameWidth(int detail, int shapeWidth, int shapeHeight) {
-    const long long base = static_cast<long long>(ViewFrameWidth) * detail;
-    const long long step = 16LL * detail; // 8 * detail columns on each side
-    // The fewest steps k with base + k * step >= 380 * detail * shapeWidth / shapeHeight.
-    const long long wanted = static_cast<long long>(ViewFrameHeight) * detail * shapeWidth;
-    const long long k = CeilDiv(wanted - base * shapeHeight, step * shapeHeight);
-    const long long width = base + k * step;
-    const long long widest = base + (MaxFrameColumns - base) / step * step;
-    return static_cast<int>(std::clamp(width, step, widest));
-}
-
-TFrameShape ChooseFrameShape(const TShapeChoice& choice, int drawableWidth, int drawableHeight) {
-    const bool follows = choice.Fill && drawableWidth > 0 && drawableHeight > 0;
-    const bool fixed = choice.AspectWidth > 0 && choice.AspectHeight > 0;
-    const auto widthAt = [&](int detail) {
-        if (follows)
-            return AlignedFrameWidth(detail, drawableWidth, drawableHeight);
-        if (fixed)
-            return AlignedFrameWidth(detail, choice.AspectWidth, choice.AspectHeight);
-        return ViewFrameWidth * detail;
-    };
-    TFrameShape shape;
-    shape.Detail = choice.Detail;
-    if (choice.Detail == DetailAuto) {
-        shape.Detail = MinDetail;
-        for (int n = MaxDetail; n > MinDetail; --n)
-            if (widthAt(n) <= drawableWidth && ViewFrameHeight * n <= drawableHeight) {
-                shape.Detail = n;
-                break;
-            }
-    }
-    shape.Width = widthAt(shape.Detail);
-    return shape;
-}
-
-int NextDetail(int detail) {
-    return detail >= MaxDetail ? MinDetail : detail + 1;
-}
-
 int ChooseAutoScale(int usableWidth, int usableHeight, int clientWidth, int clientHeight,
                     int borderWidth, int borderHeight) {
     for (int n = MaxWindowScale; n > MinWindowScale; --n)

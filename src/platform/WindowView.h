@@ -1,6 +1,6 @@
 // How the window shows the frame: its scale and placement, the pointer's way back to the
-// 640 x 380 frame's pixels, the detail and width chosen for the window, and which keys belong
-// to the window itself rather than to the game. No SDL here.
+// 640 x 380 frame's pixels, and which keys belong to the window itself rather than to the
+// game. No SDL here.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,6 @@ constexpr int ViewFrameWidth = 640;
 constexpr int ViewFrameHeight = 380;
 constexpr int MinWindowScale = 1;
 constexpr int MaxWindowScale = 8;
-// Frame pixels per 640 x 380 frame pixel, each way: --detail 1 to 4.
-constexpr int MinDetail = 1;
-constexpr int MaxDetail = 4;
 
 // Where the frame lands in the drawable (the window's pixels, which a high-density display
 // makes larger than its logical size), its top-left corner at (Left, Top).
@@ -53,35 +50,6 @@ TFrameView PlaceFrame(int drawableWidth, int drawableHeight, bool centred);
 // drawable and the few columns beyond the drawable's sides are cut off.
 TFrameView PlaceDetailedFrame(int frameWidth, int detail, int drawableWidth, int drawableHeight,
                               bool centred, bool fill);
-
-// The frame's width at `detail` for a shape of shapeWidth:shapeHeight: the 640 * detail columns
-// and 8 * detail more or fewer on each side per step of the strip grid, the fewest steps that
-// reach the shape, within 16 * detail to MaxFrameColumns.
-constexpr int MaxFrameColumns = 8192;
-int AlignedFrameWidth(int detail, int shapeWidth, int shapeHeight);
-
-// What the window draws: the detail and the frame's width in its pixels.
-struct TFrameShape {
-    int Detail = 1;
-    int Width = ViewFrameWidth;
-    bool operator==(const TFrameShape&) const = default;
-};
-
-// How the window's frame is chosen: a fixed detail or the largest that fits, and a fixed shape
-// (0:0 is the 640 x 380 frame's) or one that follows the drawable.
-constexpr int DetailAuto = 0;
-struct TShapeChoice {
-    int Detail = 1; // 1 to 4, or DetailAuto
-    int AspectWidth = 0, AspectHeight = 0;
-    bool Fill = false;
-};
-
-// The frame for a drawable of drawableWidth x drawableHeight pixels (fullscreen: the screen).
-// DetailAuto takes the largest detail whose frame fits the drawable at scale 1, at least 1.
-TFrameShape ChooseFrameShape(const TShapeChoice& choice, int drawableWidth, int drawableHeight);
-
-// F9's step: 1, 2, 3, 4, then 1 again.
-int NextDetail(int detail);
 
 // The 640 x 380 frame pixel under a pointer at (x, y) in window coordinates: to drawable
 // pixels, minus the offset, divided by the scale, floored, then through the drawn frame's
