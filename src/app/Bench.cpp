@@ -20,6 +20,7 @@
 #include "game/WorldSetup.h"
 #include "render/Frame.h"
 #include "render/Interpolation.h"
+#include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/BlendCacheFile.h"
 #include "world/World.h"
@@ -57,6 +58,7 @@ struct TFlightConfig {
     int Threads;
     int GapMilliseconds;
     std::string Name;
+    TFrameShape Shape;
     double FrameMedian = 0.0;
 };
 
@@ -79,6 +81,8 @@ bool FlyBenchFlight(TFlightConfig& config) {
     }
     form.FormActivate();
     UseTerrainThreads(config.Threads);
+    SetFrameShape(config.Shape);
+    const bool shaped = !config.Shape.IsDefault();
     const std::vector<TScriptedKey> keys = ParseKeyScript(FlightScript);
     TStage simulation{"simulation", {}}, terrain{"sky+terrain", {}}, sprites{"sprites", {}},
         frame{"frame", {}};
@@ -96,17 +100,25 @@ bool FlyBenchFlight(TFlightConfig& config) {
 
         ComputeProjectionScale();
         const TClock::time_point frameStart = TClock::now();
-        DrawBackgroundAndTerrain();
+        if (shaped)
+            DrawShapedBackgroundAndTerrain();
+        else
+            DrawBackgroundAndTerrain();
         terrain.Samples.push_back(MicrosecondsSince(frameStart));
         start = TClock::now();
-        DrawSprites();
+        if (shaped)
+            DrawShapedSprites();
+        else
+            DrawSprites();
         sprites.Samples.push_back(MicrosecondsSince(start));
         frame.Samples.push_back(MicrosecondsSince(frameStart));
         ++FrameCount;
     }
+    SetFrameShape({});
     std::printf(
-        "Flight of %d ticks, %d terrain thread%s, %s, microseconds per tick:\n", FlightTicks,
-        config.Threads, config.Threads == 1 ? "" : "s",
+        "Flight of %d ticks, %dx%d frame, %d terrain thread%s, %s, microseconds per tick:\n",
+        FlightTicks, config.Shape.Width(), config.Shape.Height(), config.Threads,
+        config.Threads == 1 ? "" : "s",
         config.GapMilliseconds > 0
             ? ("an idle gap of " + std::to_string(config.GapMilliseconds) + " ms before each")
                   .c_str()
@@ -155,7 +167,7 @@ double TimeInterpolation() {
 
 } // namespace
 
-int RunBench(int GapMilliseconds) {
+int RunBench(int GapMilliseconds, const TFrameShape& shape) {
     try {
         std::error_code ignored;
         std::filesystem::remove(BlendCacheFile(WorldFilePath("Summer\\ColorMap.bmp")), ignored);
@@ -180,7 +192,17 @@ int RunBench(int GapMilliseconds) {
             std::string name = std::to_string(n) + (n == 1 ? "-thread" : "-threads");
             if (gap > 0)
                 name += "-gap" + std::to_string(gap) + "ms";
-            configs.push_back({n, gap, name});
+            configs.push_back({n, gap, name, {}});
+        }
+    if (!shape.IsDefault())
+        for (const int n : {1, threads}) {
+            if (n == threads && n == 1 && configs.back().Shape == shape)
+                continue;
+            const std::string name = "detail" + std::to_string(shape.Detail) + "-" +
+                                     std::to_string(shape.Width()) + "x" +
+                                     std::to_string(shape.Height()) + "-" + std::to_string(n) +
+                                     (n == 1 ? "-thread" : "-threads");
+            configs.push_back({n, 0, name, shape});
         }
     for (TFlightConfig& config : configs)
         if (!FlyBenchFlight(config))

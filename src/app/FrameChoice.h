@@ -1,28 +1,35 @@
-// The shape of the frame the window draws: a detail and an aspect from the command line, or
-// the largest detail and the window's own shape, chosen again whenever the window changes.
+// The frame options of the command line: --detail and --aspect, as the user gave them.
 #pragma once
+
+#include <string>
 
 #include "render/FrameShape.h"
 
 namespace mirt {
 
-// --detail auto: the largest detail whose frame fits the window.
-constexpr int DetailAuto = 0;
-
-// How the window's frame is chosen: a detail or DetailAuto, an aspect W:H (0:0: the exact
-// frame's 640:380), and whether the width follows the window's drawable instead (--aspect fill,
-// toggled by F8).
-struct TShapeChoice {
-    int Detail = 1;
-    int AspectWidth = 0, AspectHeight = 0;
-    bool Fill = false;
+struct TFrameChoice {
+    int Detail = 1;          // 1..MaxDetail; with AutoDetail, what the window works out
+    bool AutoDetail = false; // --detail auto: the largest detail the window's pixels hold
+    int AspectWidth = 0;     // W:H of --aspect; 0:0 the exact frame's shape
+    int AspectHeight = 0;
+    bool Fill = false; // --aspect fill: the window's shape
 };
 
-// The frame for a drawable of drawableWidth x drawableHeight pixels (fullscreen: the screen).
-// DetailAuto takes the largest detail whose frame fits the drawable at scale 1, at least 1;
-// Fill takes the drawable's shape as the aspect (an empty drawable, minimised, has none: the
-// aspect then stands).
-TFrameShape ChooseFrameShape(const TShapeChoice& choice, int drawableWidth, int drawableHeight);
+// "1" to "4" or "auto"; throws std::invalid_argument with one line naming --detail otherwise.
+void ParseDetail(const std::string& text, TFrameChoice& choice);
+// "W:H" (whole numbers, within the limits of FrameShape.h) or "fill"; throws
+// std::invalid_argument with one line naming --aspect otherwise.
+void ParseAspect(const std::string& text, TFrameChoice& choice);
+
+// The shape headless runs and the benchmark draw: auto takes detail 1 and fill the exact frame's
+// width, as there is no window to follow.
+TFrameShape HeadlessFrameShape(const TFrameChoice& choice);
+
+// The shape a window draws with a drawable of drawableWidth x drawableHeight pixels
+// (fullscreen: the screen), chosen again whenever that changes. AutoDetail takes the largest
+// detail whose frame fits the drawable at scale 1, at least 1; Fill takes the drawable's shape
+// as the aspect (an empty drawable, minimised, has none: the exact frame's width then).
+TFrameShape WindowFrameShape(const TFrameChoice& choice, int drawableWidth, int drawableHeight);
 
 // F9's step: 1, 2, 3, 4, then 1 again.
 int NextDetail(int detail);

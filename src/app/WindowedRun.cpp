@@ -152,14 +152,14 @@ int RunWindowed(const TWindowedRun& run) {
     // The frame's detail and width follow the window from the next frame drawn on: redrawing
     // at once would put a frame of the world into the buffers that picking reads where the
     // game has none yet (before the first tick, after a restart).
-    TShapeChoice shapeChoice = run.Window.Shape;
+    TFrameChoice shapeChoice = run.Window.Frame;
     const auto reshape = [&] {
         int width = 0, height = 0;
         window.DrawableSize(width, height);
         window.SetFill(shapeChoice.Fill);
         if (width <= 0 || height <= 0)
             return; // minimised: the shape waits for the window's return
-        const TFrameShape wanted = ChooseFrameShape(shapeChoice, width, height);
+        const TFrameShape wanted = WindowFrameShape(shapeChoice, width, height);
         if (!(wanted == DrawnFrameShape()))
             SetFrameShape(wanted);
     };
@@ -234,6 +234,7 @@ int RunWindowed(const TWindowedRun& run) {
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
             if (event.Kind == TWindowEvent::TKind::StepDetail) {
                 shapeChoice.Detail = NextDetail(DrawnFrameShape().Detail);
+                shapeChoice.AutoDetail = false;
                 reshape();
             }
             if (event.Kind == TWindowEvent::TKind::ToggleFill) {

@@ -21,9 +21,7 @@ struct TWindowedOptions {
     bool Smooth = false;       // frames between the ticks (F10 toggles it)
     int Fps = 0;               // their cap, 10 to 1000; 0: the default (SmoothFrameCap)
     bool NoStatus = false;     // --no-status: no status text and no click marker
-    // --detail and --aspect: the frame's detail (or the largest that fits) and its shape (or
-    // the window's); F9 and F8 change them while the game runs.
-    TShapeChoice Shape;
+    TFrameChoice Frame;        // --detail and --aspect; F9 and F8 change them in play
 };
 
 // Frames per second that smooth motion draws at most: `fps` when given, else twice the

@@ -222,6 +222,8 @@ void SetFrameShape(const TFrameShape& shape) {
         Pixels.data(), Codes.data(),   Tops.data(), Colours.data(),    Fogs.data(), width,
         height,        HorizonRow * n, n,           shape.SideColumns, 1.0};
     Plan.Width = width;
+    // Sized now, filled before the first frame, so that no frame allocates.
+    ScaledSky.resize(n > 1 ? static_cast<size_t>(SkyHeight) * n * SkyWidth * n : 0);
     SkyStale = true;
 }
 

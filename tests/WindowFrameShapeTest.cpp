@@ -1,4 +1,4 @@
-// The window's frame shape: the detail that fits, the width that follows the window, F9's step.
+// The shape a window draws: the detail that fits, the width that follows the window, F9's step.
 #include <gtest/gtest.h>
 
 #include "app/FrameChoice.h"
@@ -6,13 +6,14 @@
 namespace mirt {
 namespace {
 
-TEST(FrameChoiceTest, ShapeFollowsTheChoiceAndTheDrawable) {
+TEST(WindowFrameShapeTest, ShapeFollowsTheChoiceAndTheDrawable) {
+    constexpr int DetailAuto = 0;
     const auto choice = [](int detail, int aw, int ah, bool fill) {
-        return TShapeChoice{detail, aw, ah, fill};
+        return TFrameChoice{detail == DetailAuto ? 1 : detail, detail == DetailAuto, aw, ah, fill};
     };
     struct {
         const char* Name;
-        TShapeChoice Choice;
+        TFrameChoice Choice;
         int DrawableW, DrawableH;
         int Detail, Width;
     } const cases[] = {
@@ -35,17 +36,17 @@ TEST(FrameChoiceTest, ShapeFollowsTheChoiceAndTheDrawable) {
         {"fill, minimised: the aspect", choice(2, 16, 9, true), 0, 0, 2, 1376},
     };
     for (const auto& c : cases) {
-        const TFrameShape shape = ChooseFrameShape(c.Choice, c.DrawableW, c.DrawableH);
+        const TFrameShape shape = WindowFrameShape(c.Choice, c.DrawableW, c.DrawableH);
         EXPECT_EQ(shape.Detail, c.Detail) << c.Name;
         EXPECT_EQ(shape.Width(), c.Width) << c.Name;
-        if (c.Choice.Detail == DetailAuto && c.Detail > 1) { // it fits at scale 1
+        if (c.Choice.AutoDetail && c.Detail > 1) { // it fits at scale 1
             EXPECT_LE(shape.Width(), c.DrawableW) << c.Name;
             EXPECT_LE(shape.Height(), c.DrawableH) << c.Name;
         }
     }
 }
 
-TEST(FrameChoiceTest, F9StepsTheDetailRound) {
+TEST(WindowFrameShapeTest, F9StepsTheDetailRound) {
     EXPECT_EQ(NextDetail(1), 2);
     EXPECT_EQ(NextDetail(2), 3);
     EXPECT_EQ(NextDetail(3), 4);
