@@ -149,19 +149,30 @@ int RunWindowed(const TWindowedRun& run) {
     ShowStatus(window, status, FrameCount);
     window.Show();
 
-    // The frame's detail and width follow the window from the next frame drawn on: redrawing
-    // at once would put a frame of the world into the buffers that picking reads where the
-    // game has none yet (before the first tick, after a restart).
+    // The frame's detail and width follow the window. A new shape shows the frame on screen
+    // redrawn in it at once (as F12 saves it), drawn from the world without touching what
+    // picking reads: a default frame is the exact one that the shape change has settled.
     TFrameChoice shapeChoice = run.Window.Frame;
     const auto reshape = [&] {
         int width = 0, height = 0;
         window.DrawableSize(width, height);
         window.SetFill(shapeChoice.Fill);
         if (width <= 0 || height <= 0)
-            return; // minimised: the shape waits for the window's return
+            return; // minimised: the shape waits for the window's return, and nothing shows
         const TFrameShape wanted = WindowFrameShape(shapeChoice, width, height);
-        if (!(wanted == DrawnFrameShape()))
+        const bool changes = !(wanted == DrawnFrameShape());
+        if (changes)
             SetFrameShape(wanted);
+        if (!changes || !window.ShowsFrame()) {
+            window.Refresh();
+            return;
+        }
+        if (!wanted.IsDefault()) {
+            TViewSnapshot view;
+            TakeViewSnapshot(view);
+            RenderDrawnView(view);
+        }
+        PresentDrawnFrame(window);
     };
     reshape();
 

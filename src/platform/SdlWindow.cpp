@@ -111,7 +111,6 @@ void TSdlWindow::DrawableSize(int& width, int& height) const {
 
 void TSdlWindow::SetFill(bool on) {
     Fill = on;
-    Repaint();
 }
 
 bool TSdlWindow::PresentsWithVsync() const {

@@ -71,7 +71,8 @@ public:
     // The window's size in drawable pixels (fullscreen: the screen's).
     void DrawableSize(int& width, int& height) const;
     // Whether the frame covers the drawable edge to edge (a frame that follows the drawable's
-    // shape) rather than showing at a whole-number scale; from the next repaint.
+    // shape) rather than showing at a whole-number scale; from the next repaint (Refresh or a
+    // frame).
     void SetFill(bool on);
     // Whether presenting waits for the display's refresh, and the display's refresh rate in
     // Hz (0 when unknown).
