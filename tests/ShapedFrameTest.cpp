@@ -188,6 +188,48 @@ TEST_F(ShapedFrame, TheCentralColumnsOfAWiderFrameAreTheExactFrameAtDetailOne) {
     StopTerrainWorkers();
 }
 
+TEST_F(ShapedFrame, ASpriteAcrossTheCentralFramesEdgesIsTheExactFramesThere) {
+    // A large billboard whose picture differs in every column, swept across the left and right
+    // edges of the central frame: the texel of each central column must be the exact frame's.
+    TDefaultWorld world;
+    ASSERT_FALSE(world.Form.SetupFailed) << world.Host.LastError;
+    static TSpriteImage stripes;
+    for (auto& row : stripes.Pixels)
+        for (int u = 0; u < SpriteImageSize; ++u)
+            row[u] = static_cast<uint16_t>(0x0821 * (u % 31 + 1));
+    const TFrameShape shape = ShapeFor(1, 21, 9);
+    SetFrameShape(shape);
+    world.Form.StepWorld();
+    TSprite& sprite = Sprites[Actors[1].SpriteIndex];
+    sprite.Image = &stripes;
+    sprite.Size = 0.011f;
+    sprite.Z = CameraZ;
+    int compared = 0;
+    for (int i = -160; i <= 160; ++i) {
+        const double ahead = 0.021, across = 0.0003 * i;
+        const double h = CameraHeading;
+        sprite.X = static_cast<float>(CameraX + ahead * std::cos(h) + across * std::sin(h));
+        sprite.Y = static_cast<float>(CameraY + ahead * std::sin(h) - across * std::cos(h));
+        ComputeProjectionScale();
+        RenderFrameBuffer();
+        RenderDrawnFrame();
+        const uint16_t* pixels = DrawnPixels();
+        for (int y = 0; y < FrameHeight; ++y)
+            for (int x = 0; x < FrameWidth; ++x) {
+                const uint16_t drawn =
+                    pixels[static_cast<size_t>(y) * shape.Width() + shape.SideColumns + x];
+                if (drawn != FrameBuffer[y][x]) {
+                    ADD_FAILURE() << "sprite at column " << sprite.ScreenX << ": column " << x
+                                  << ", row " << y << " differs; " << WritePictures("sprite");
+                    return;
+                }
+            }
+        compared += sprite.ScreenX - sprite.ScreenSize / 2 < 0 ||
+                    sprite.ScreenX + sprite.ScreenSize / 2 >= FrameWidth;
+    }
+    EXPECT_GT(compared, 40) << "too few places across an edge";
+}
+
 // One channel of RGB565 as 0..255.
 int Channel(uint16_t pixel, int c) {
     return c == 0   ? (pixel >> 11) * 255 / 31

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -35,6 +36,15 @@ constexpr int FlightTicks = 400;
 // Full speed ahead, with turns both ways and a change of the field of view on the way.
 constexpr const char* FlightScript = "Up@0-400,Left@60-110,Right@170-200,2@250,1@320,Left@330-400";
 
+// The calling thread's processor time in microseconds: on a busy machine a frame's wall time
+// takes in whatever ran while it waited, its processor time only its own work (with one
+// terrain thread, all of it).
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
 double MicrosecondsSince(TClock::time_point start) {
     return std::chrono::duration<double, std::micro>(TClock::now() - start).count();
 }
@@ -60,6 +70,7 @@ struct TFlightConfig {
     std::string Name;
     TFrameShape Shape;
     double FrameMedian = 0.0;
+    double FrameCpuMedian = 0.0; // the calling thread's processor time
 };
 
 double TimeSetup() {
@@ -85,7 +96,8 @@ bool FlyBenchFlight(TFlightConfig& config) {
     const bool shaped = !config.Shape.IsDefault();
     const std::vector<TScriptedKey> keys = ParseKeyScript(FlightScript);
     TStage simulation{"simulation", {}}, terrain{"sky+terrain", {}}, sprites{"sprites", {}},
-        frame{"frame", {}};
+        frame{"frame", {}}, frameCpu{"frame cpu", {}};
+    frameCpu.Samples.reserve(FlightTicks);
     for (TStage* stage : {&simulation, &terrain, &sprites, &frame})
         stage->Samples.reserve(FlightTicks);
 
@@ -99,6 +111,7 @@ bool FlyBenchFlight(TFlightConfig& config) {
         simulation.Samples.push_back(MicrosecondsSince(start));
 
         ComputeProjectionScale();
+        const double cpuStart = ThreadMicroseconds();
         const TClock::time_point frameStart = TClock::now();
         if (shaped)
             DrawShapedBackgroundAndTerrain();
@@ -112,6 +125,7 @@ bool FlyBenchFlight(TFlightConfig& config) {
             DrawSprites();
         sprites.Samples.push_back(MicrosecondsSince(start));
         frame.Samples.push_back(MicrosecondsSince(frameStart));
+        frameCpu.Samples.push_back(ThreadMicroseconds() - cpuStart);
         ++FrameCount;
     }
     SetFrameShape({});
@@ -123,9 +137,10 @@ bool FlyBenchFlight(TFlightConfig& config) {
             ? ("an idle gap of " + std::to_string(config.GapMilliseconds) + " ms before each")
                   .c_str()
             : "back to back");
-    for (TStage* stage : {&simulation, &terrain, &sprites, &frame})
+    for (TStage* stage : {&simulation, &terrain, &sprites, &frame, &frameCpu})
         stage->Print();
     config.FrameMedian = frame.At(0.5);
+    config.FrameCpuMedian = frameCpu.At(0.5);
     return true;
 }
 
@@ -212,6 +227,10 @@ int RunBench(int GapMilliseconds, const TFrameShape& shape) {
     for (const TFlightConfig& config : configs)
         std::printf("frame %s: median %.1f us\n", config.Name.c_str(), config.FrameMedian);
     std::printf("interpolation: median %.2f us\n", interpolation);
+    for (const TFlightConfig& config : configs)
+        if (config.Threads == 1)
+            std::printf("processor time %s: median %.1f us\n", config.Name.c_str(),
+                        config.FrameCpuMedian);
     return 0;
 }
 

@@ -119,29 +119,65 @@ int SkyStart(float heading, int n) {
     return static_cast<int>(offset);
 }
 
+// What the terrain left uncovered, after the block's strips: above each column's top, the sky
+// down to its last row and the fog colour below it, with depth code 0. The strips fill every
+// column from the bottom row up to its top without a gap, so the rows below the top are written
+// once, not cleared first and written again: at high detail that halves what a frame writes.
 void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
     const TShapedTarget& t = plan.Target;
     const int32_t n = x1 - x0;
-    int32_t from = (x0 + plan.SkyStart) % plan.SkyColumns;
-    const int32_t first = std::min(n, plan.SkyColumns - from);
-    for (int32_t r = 0; r < plan.SkyRows; ++r) {
-        const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
-        uint16_t* out = t.Pixels + static_cast<ptrdiff_t>(r) * t.Stride + x0;
-        std::memcpy(out, sky + from, first * sizeof(uint16_t));
-        std::memcpy(out + first, sky, (n - first) * sizeof(uint16_t));
+    int32_t tops[BlockColumns];
+    int32_t lowest = t.Height;
+    int32_t highest = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        tops[i] = t.Tops[x0 + i];
+        lowest = std::min(lowest, tops[i]);
+        highest = std::max(highest, tops[i]);
     }
-    for (int32_t r = plan.SkyRows; r < t.Height; ++r)
-        std::fill_n(t.Pixels + static_cast<ptrdiff_t>(r) * t.Stride + x0, n, FogColor16);
-    for (int32_t r = 0; r < t.Height; ++r)
-        std::memset(t.Codes + static_cast<ptrdiff_t>(r) * t.Stride + x0, 0, n);
-    std::fill_n(t.Tops + x0, n, t.Height);
+    // Block column i shows sky column from + i, or i - first past the sky's right edge. Rows above
+    // every top are written whole; those between keep what the strips drew below each top. The
+    // rows are short: plain loops, which the compiler turns into a few vector steps, rather than
+    // library calls.
+    const int32_t from = (x0 + plan.SkyStart) % plan.SkyColumns;
+    const int32_t first = std::min(n, plan.SkyColumns - from);
+    for (int32_t r = 0; r < highest; ++r) {
+        uint16_t* out = t.PixelsAt(r, x0);
+        uint8_t* codes = t.CodesAt(r, x0);
+        if (r < lowest) {
+            if (r < plan.SkyRows) {
+                const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
+                for (int32_t i = 0; i < first; ++i)
+                    out[i] = sky[from + i];
+                for (int32_t i = first; i < n; ++i)
+                    out[i] = sky[i - first];
+            } else {
+                for (int32_t i = 0; i < n; ++i)
+                    out[i] = FogColor16;
+            }
+            for (int32_t i = 0; i < n; ++i)
+                codes[i] = 0;
+            continue;
+        }
+        if (r < plan.SkyRows) {
+            const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
+            for (int32_t i = 0; i < first; ++i)
+                out[i] = r < tops[i] ? sky[from + i] : out[i];
+            for (int32_t i = first; i < n; ++i)
+                out[i] = r < tops[i] ? sky[i - first] : out[i];
+        } else {
+            for (int32_t i = 0; i < n; ++i)
+                out[i] = r < tops[i] ? FogColor16 : out[i];
+        }
+        for (int32_t i = 0; i < n; ++i)
+            codes[i] = r < tops[i] ? uint8_t{0} : codes[i];
+    }
 }
 
 void CastShapedBlock(const void* context, int32_t block) {
     const TShapedPlan& plan = *static_cast<const TShapedPlan*>(context);
     const int32_t x0 = block * BlockColumns;
     const int32_t x1 = std::min(x0 + BlockColumns, plan.Width);
-    DrawBlockBackground(plan, x0, x1);
+    std::fill(plan.Target.Tops + x0, plan.Target.Tops + x1, plan.Target.Height);
     for (int32_t p = 0; p < PassCount; ++p) {
         const TPassPlan& pass = Passes[p];
         for (int32_t k = x0 >> pass.Shift; k < x1 >> pass.Shift; ++k)
@@ -149,6 +185,7 @@ void CastShapedBlock(const void* context, int32_t block) {
                              plan.OriginX, plan.OriginY, plan.RayAngle[p][k], pass.StartIndex,
                              plan.DistanceLimit[p], pass.Shift, plan.LinearAngle[p][k]);
     }
+    DrawBlockBackground(plan, x0, x1);
 }
 
 // The strips' angles and distance rows. The central frame's strips take the exact frame's
