@@ -1,4 +1,4 @@
-// Reading --detail and --aspect.
+// Reading --detail and --aspect, and the shape they give in a window of a given size.
 #include "app/FrameChoice.h"
 
 #include <stdexcept>
@@ -53,6 +53,24 @@ void ParseAspect(const std::string& text, TFrameChoice& choice) {
 TFrameShape HeadlessFrameShape(const TFrameChoice& choice) {
     return ShapeFor(choice.AutoDetail ? 1 : choice.Detail, choice.Fill ? 0 : choice.AspectWidth,
                     choice.Fill ? 0 : choice.AspectHeight);
+}
+
+TFrameShape WindowFrameShape(const TFrameChoice& choice, int drawableWidth, int drawableHeight) {
+    const bool follows = choice.Fill && drawableWidth > 0 && drawableHeight > 0;
+    const int aspectWidth = follows ? drawableWidth : choice.AspectWidth;
+    const int aspectHeight = follows ? drawableHeight : choice.AspectHeight;
+    if (!choice.AutoDetail)
+        return ShapeFor(choice.Detail, aspectWidth, aspectHeight);
+    for (int detail = MaxDetail; detail > 1; --detail) {
+        const TFrameShape shape = ShapeFor(detail, aspectWidth, aspectHeight);
+        if (shape.Width() <= drawableWidth && shape.Height() <= drawableHeight)
+            return shape;
+    }
+    return ShapeFor(1, aspectWidth, aspectHeight);
+}
+
+int NextDetail(int detail) {
+    return detail >= MaxDetail ? 1 : detail + 1;
 }
 
 } // namespace mirt

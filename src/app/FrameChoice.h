@@ -25,4 +25,13 @@ void ParseAspect(const std::string& text, TFrameChoice& choice);
 // width, as there is no window to follow.
 TFrameShape HeadlessFrameShape(const TFrameChoice& choice);
 
+// The shape a window draws with a drawable of drawableWidth x drawableHeight pixels
+// (fullscreen: the screen), chosen again whenever that changes. AutoDetail takes the largest
+// detail whose frame fits the drawable at scale 1, at least 1; Fill takes the drawable's shape
+// as the aspect (an empty drawable, minimised, has none: the exact frame's width then).
+TFrameShape WindowFrameShape(const TFrameChoice& choice, int drawableWidth, int drawableHeight);
+
+// F9's step: 1, 2, 3, 4, then 1 again.
+int NextDetail(int detail);
+
 } // namespace mirt

@@ -256,11 +256,11 @@ int RunProgram(int argc, char** argv) {
         "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
         "removes the creatures under the pointer, R or Enter starts the game anew, Esc\n"
         "quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10 toggles\n"
-        "--smooth. A gamepad: left stick or d-pad drive, the right stick moves the pointer,\n"
-        "A clicks, X, Y, B set the field of view, Start starts anew, Back quits. The status\n"
-        "line below the frame shows the creatures left and the time; the best time of each\n"
-        "world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
-        "~/.local/state/mirt/best-times).");
+        "--smooth, F9 steps --detail 1 to 4, F8 toggles --aspect fill. A gamepad: left\n"
+        "stick or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set the\n"
+        "field of view, Start starts anew, Back quits. The status line below the frame shows\n"
+        "the creatures left and the time; the best time of each world is kept in\n"
+        "$XDG_STATE_HOME/mirt/best-times (default ~/.local/state/mirt/best-times).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -10,6 +10,7 @@
 
 #include "files/Errors.h"
 #include "files/PngFile.h"
+#include "render/ShapedFrame.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -48,7 +49,8 @@ std::string SaveScreenshot(const std::string& folder, std::time_t now) {
         }
         ::close(fd);
         try {
-            WriteRgb565Png(path, &FrameBuffer[0][0], FrameWidth, FrameHeight);
+            const TFrameShape& shape = DrawnFrameShape();
+            WriteRgb565Png(path, DrawnPixels(), shape.Width(), shape.Height());
         } catch (...) {
             std::remove(path.c_str());
             throw;

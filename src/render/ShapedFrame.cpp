@@ -226,8 +226,10 @@ void PlanPass(int32_t p, const TPassPlan& pass) {
 void SetFrameShape(const TFrameShape& shape) {
     if (shape == Shape && !Pixels.empty())
         return;
+    // The exact frame owed is owed whatever the shape: drawn now, before the next frame of the
+    // new shape (or of the default one, which draws into FrameBuffer itself) replaces the view.
+    MakeExactFrame();
     Shape = shape;
-    ExactOwed = false;
     if (shape.IsDefault()) {
         // Nothing of the shaped frame is read again until another shape is set.
         Pixels = {};
@@ -308,6 +310,7 @@ void DrawShapedSprites() {
 void RenderDrawnFrame() {
     if (Shape.IsDefault()) {
         RenderFrameBuffer();
+        ExactOwed = false; // that frame is the exact one
         return;
     }
     DrawShapedBackgroundAndTerrain();
@@ -333,6 +336,11 @@ void MakeExactFrame() {
         return;
     RenderView(PickView);
     ExactOwed = false;
+}
+
+void OweExactFrame(const TViewSnapshot& view) {
+    PickView = view;
+    ExactOwed = true;
 }
 
 void ClearDrawnFrame() {

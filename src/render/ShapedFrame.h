@@ -41,6 +41,10 @@ void RenderDrawnView(const TViewSnapshot& view);
 // where they are not that already. Called before picking.
 void MakeExactFrame();
 
+// The world ticked without RenderDrawnFrame (smooth motion draws its own frames between the
+// ticks, in any shape): FrameBuffer and DepthBuffer owe the exact frame of `view`, the tick's.
+void OweExactFrame(const TViewSnapshot& view);
+
 // A restart cleared the world's frame: the drawn frame is cleared too, and no exact frame is owed.
 void ClearDrawnFrame();
 
