@@ -235,13 +235,13 @@ int RunProgram(int argc, char** argv) {
                  "to a core of its own where there are enough, so that a woken one need not wait\n"
                  "behind the thread that woke it");
     app.footer(
-        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-        "removes the creatures under the pointer, R or Enter starts the game anew, Esc\n"
-        "quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10 toggles\n"
-        "--smooth. A gamepad: left stick or d-pad drive, the right stick moves the pointer,\n"
-        "A clicks, X, Y, B set the field of view, Start starts anew, Back quits. The status\n"
-        "line below the frame shows the creatures left and the time; the best time of each\n"
-        "world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
+        "In the window: the arrow keys (or W, A, S, D) drive, 1, 2 and 3 set the field of\n"
+        "view, a click removes the creatures under the pointer, R or Enter starts the game\n"
+        "anew, Esc quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10\n"
+        "toggles --smooth. A gamepad: left stick or d-pad drive, the right stick moves the\n"
+        "pointer, A clicks, X, Y, B set the field of view, Start starts anew, Back quits. The\n"
+        "status line below the frame shows the creatures left and the time; the best time of\n"
+        "each world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
         "~/.local/state/mirt/best-times).");
     try {
         app.parse(argc, argv);
