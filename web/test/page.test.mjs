@@ -425,10 +425,12 @@ test('a first visit transfers at most 1 MB, compressed; the favicon is there', a
   client.on('Network.responseReceived', ({ requestId, response }) =>
     encodings.set(response.url.replace(/.*\//, ''), response.headers['content-encoding'] ?? response.headers['Content-Encoding']));
   client.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => sizes.set(requestId, encodedDataLength));
+  const start = Date.now();
   await page.goto(address, { waitUntil: 'load' });
   await waitForCaption(page, /^\d+ ms per frame$/);
+  const playing = Date.now() - start;
   const total = [...sizes.values()].reduce((a, b) => a + b, 0);
-  t.diagnostic(`first visit: ${total} bytes in ${sizes.size} answers (${JSON.stringify(Object.fromEntries(encodings))})`);
+  t.diagnostic(`first visit: ${total} bytes in ${sizes.size} answers (${JSON.stringify(Object.fromEntries(encodings))}), playing after ${playing} ms`);
   for (const file of ['mirt.wasm', 'mirt.data', 'mirt.js', ''])
     assert.match(encodings.get(file) ?? '', /^(br|gzip)$/, `${file || 'index'} went uncompressed`);
   assert.ok(total <= 1_000_000, `${total} bytes`);
