@@ -329,7 +329,7 @@ for (const phone of Phones.slice(0, 2)) {
 
     // Drive with the buttons until a creature is in sight where a tap cannot miss it, then stop
     // the world and tap it. A touch lands on whole CSS pixels: the spot's frame pixel must pick,
-    // and so must those half a frame pixel either way, whatever the rounding of the touch.
+    // and so must the one half a frame pixel on, whether the touch is rounded or cut.
     const blur = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
     const focus = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
     const buttons = Object.fromEntries((await layoutOf(page)).buttons.map((b) => [b.key, { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 }]));
@@ -340,16 +340,18 @@ for (const phone of Phones.slice(0, 2)) {
       for (let cy = Math.ceil(top); cy < top + 380 * scale; ++cy)
         for (let cx = Math.ceil(left); cx < left + 640 * scale; ++cx) {
           const fx = (cx - left) / scale, fy = (cy - top) / scale;
-          if ([-0.5, 0, 0.5].every((ex) => [-0.5, 0, 0.5].every((ey) => picks(fx + ex, fy + ey)))) return [cx, cy];
+          if ([0, 0.5].every((ex) => [0, 0.5].every((ey) => picks(fx + ex, fy + ey)))) return [cx, cy];
         }
       return null;
     }, box.x, box.y, scale);
     let tap = await safeTap();
     for (let round = 0; !tap && round < 40; ++round) {
       await focus();
-      await touch('touchStart', [buttons[round % 8 < 6 ? 38 : 37]]);
+      // A creature in sight but too small to tap comes closer by itself.
+      const drive = await hook(page, 'pick_point') < 0;
+      if (drive) await touch('touchStart', [buttons[round % 8 < 6 ? 38 : 37]]);
       await ticks(page, 10);
-      await touch('touchEnd', []);
+      if (drive) await touch('touchEnd', []);
       await blur();
       await new Promise((done) => setTimeout(done, 200));
       tap = await safeTap();
