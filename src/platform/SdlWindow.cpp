@@ -180,7 +180,7 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         event.Kind = down ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
-        event.Key = VirtualKeyFromSdl(e.key.keysym.sym);
+        event.Key = DrivingKeyOf(VirtualKeyFromSdl(e.key.keysym.sym));
         if (event.Key == 0)
             return false;
         // The window's own keys stop here: neither KeyState nor the game sees them.

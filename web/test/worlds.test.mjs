@@ -99,7 +99,7 @@ for (const style of ['summer', 'alpine', 'islands', 'canyon']) {
     assert.deepEqual(await pageHashes(page), folderHashes(folder));
     t.diagnostic(await worldsLine(page));
     const shot = join(work, `start-${style}.png`);
-    const made = desktop('mirt', ['--world', folder, '--headless', '--ticks', '0', '--screenshot', shot]);
+    const made = desktop('mirt', ['--world', folder, '--headless', '--ticks', '1', '--screenshot', shot]);
     assert.equal(made.status, 0, made.stderr);
     const frame = decodePng(Buffer.from(await (await page.$('#frame')).screenshot()), 'frame');
     assert.equal(differingPixels(frame, readPng(shot), true), 0);
