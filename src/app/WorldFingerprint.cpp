@@ -9,15 +9,12 @@
 #include "files/Bitmap.h"
 #include "files/RegularFile.h"
 #include "game/WorldSetup.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
 namespace {
 
-const char* const WorldFiles[] = {
-    "Summer\\ColorMap.bmp", "Summer\\ZMap.bmp", "Summer\\Tree.bmp", "Summer\\U1.bmp",
-    "Summer\\U2.bmp",       "Summer\\Sky.bmp",  "CursorCross.cur",
-};
 constexpr size_t BlockSize = 1 << 16;
 
 uLong AddFile(uLong crc, const std::string& path) {

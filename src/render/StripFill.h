@@ -75,9 +75,9 @@ template <int W>
             out -= FrameWidth;
             --left;
         }
-        for (int32_t k2 = (n & 1); left > 0; left -= 2, k2 += 2) {
-            store(out, pixelAt(posC, k2));
-            store(out - FrameWidth, pixelAt(posC + stepC, k2 + 1));
+        for (int32_t fillRow = (n & 1); left > 0; left -= 2, fillRow += 2) {
+            store(out, pixelAt(posC, fillRow));
+            store(out - FrameWidth, pixelAt(posC + stepC, fillRow + 1));
             posC += 2 * stepC;
             out -= 2 * FrameWidth;
         }
