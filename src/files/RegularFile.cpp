@@ -24,6 +24,25 @@ const char* NonRegularFault(const std::string& path) {
     return S_ISDIR(info.st_mode) ? FolderFault : NotRegularFault;
 }
 
+// The stream of a descriptor opened without waiting, or null with fault set (and the descriptor
+// closed) when it is not a regular file. Reads and writes of a regular file never wait anyway:
+// the flag only mattered for the open.
+std::FILE* StreamIfRegular(int fd, const char* mode, const char* openFault, std::string& fault) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        fault = S_ISDIR(info.st_mode) ? FolderFault : NotRegularFault;
+        close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = fdopen(fd, mode);
+    if (!file) {
+        fault = openFault;
+        close(fd);
+    }
+    return file;
+}
+
 } // namespace
 
 std::FILE* OpenRegularFile(const std::string& path, std::string& fault) {
@@ -32,20 +51,7 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& fault) {
         fault = "missing or cannot be opened";
         return nullptr;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fault = S_ISDIR(info.st_mode) ? FolderFault : NotRegularFault;
-        close(fd);
-        return nullptr;
-    }
-    // Reads of a regular file never wait anyway; the flag only mattered for the open.
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        fault = "missing or cannot be opened";
-        close(fd);
-    }
-    return file;
+    return StreamIfRegular(fd, "rb", "missing or cannot be opened", fault);
 }
 
 std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string& fault) {
@@ -66,19 +72,7 @@ std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string&
             fault = std::string("cannot be created: ") + std::strerror(error);
         return nullptr;
     }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fault = S_ISDIR(info.st_mode) ? FolderFault : NotRegularFault;
-        close(fd);
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        fault = std::string("cannot be created: ") + std::strerror(errno);
-        close(fd);
-    }
-    return file;
+    return StreamIfRegular(fd, "wb", "cannot be created", fault);
 }
 
 } // namespace mirt
