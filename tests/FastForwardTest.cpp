@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameCompare.h"
+#include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
 #include "app/HeadlessHost.h"
@@ -54,17 +55,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 }
 
 // A world set up from the default world's files, in the folder the build writes it to.
-class TDefaultWorld {
+class TDefaultWorld : public TDefaultWorldGame {
 public:
-    TDefaultWorld() : Previous(std::filesystem::current_path()) {
-        ResetWorld();
-        std::filesystem::current_path(MIRT_BINARY_DIR);
-        Form.FormCreate();
-    }
-    ~TDefaultWorld() {
-        std::filesystem::current_path(Previous);
-        ResetWorld();
-    }
     TOutcome Outcome() const {
         return {
             WithoutCaption(WorldStateJson(Form)),
@@ -72,16 +64,7 @@ public:
             std::vector<uint8_t>(&DepthBuffer[0][0], &DepthBuffer[0][0] + sizeof DepthBuffer),
             Host.FramesDrawn};
     }
-    THeadlessHost Host;
-    TForm1 Form{Host};
-
-private:
-    std::filesystem::path Previous;
 };
-
-bool HaveDefaultWorld() {
-    return std::filesystem::exists(std::filesystem::path(MIRT_BINARY_DIR) / "Summer");
-}
 
 // A pixel strictly inside a computer actor's billboard square where that billboard was drawn,
 // that is, a click there removes it. False when no actor shows in the last frame.

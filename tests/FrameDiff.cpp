@@ -11,10 +11,8 @@
 #include <exception>
 #include <vector>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include "FrameDifference.h"
+#include "PngPicture.h"
 
 namespace {
 
@@ -23,25 +21,16 @@ struct TFrame {
     std::vector<uint16_t> Pixels;
 };
 
+// The widening repeats the top bits, so the top 5, 6, 5 bits of each channel are the frame's own.
 bool ReadFrame(const char* path, TFrame& frame) {
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded)
+    mirt::TPicture picture;
+    if (!mirt::ReadPng(path, picture))
         return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb)
-        return false;
-    frame.Width = rgb->w;
-    frame.Height = rgb->h;
-    frame.Pixels.resize(static_cast<size_t>(rgb->w) * rgb->h);
-    for (int y = 0; y < rgb->h; ++y)
-        for (int x = 0; x < rgb->w; ++x) {
-            const uint8_t* p = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch + 3 * x;
-            // The widening repeats the top bits, so the top 5, 6, 5 bits are the frame's own.
-            frame.Pixels[static_cast<size_t>(y) * rgb->w + x] =
-                static_cast<uint16_t>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3);
-        }
-    SDL_FreeSurface(rgb);
+    frame.Width = picture.Width;
+    frame.Height = picture.Height;
+    frame.Pixels.clear();
+    for (const uint32_t rgb : picture.Rgb)
+        frame.Pixels.push_back(static_cast<uint16_t>(mirt::Rgb565(rgb)));
     return true;
 }
 
