@@ -15,8 +15,7 @@ target_link_options(mirt PRIVATE ${MIRT_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sN
                     -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
 
 # The page: the window code's blocking message loop yields to the browser through Asyncify.
-set(MIRT_WORLD_FILES Summer/ColorMap.bmp Summer/ZMap.bmp Summer/Tree.bmp Summer/U1.bmp
-                     Summer/U2.bmp Summer/Sky.bmp CursorCross.cur)
+include(${CMAKE_SOURCE_DIR}/cmake/WorldFiles.cmake)
 set(MIRT_PRELOAD_OPTIONS "")
 set(MIRT_WORLD_PATHS "")
 foreach(file ${MIRT_WORLD_FILES})

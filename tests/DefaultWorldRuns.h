@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
 #include "app/HeadlessHost.h"
@@ -15,10 +16,6 @@
 #include "world/World.h"
 
 namespace mirt::testing_runs {
-
-inline bool HaveDefaultWorld() {
-    return std::filesystem::exists(std::filesystem::path(MIRT_BINARY_DIR) / "Summer");
-}
 
 inline std::string WithoutCaption(std::string state) {
     const size_t start = state.find("\"Caption\":");
@@ -37,23 +34,7 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
 }
 
 // A world set up from the default world's files, in the folder the build writes it to.
-class TDefaultWorld {
-public:
-    TDefaultWorld() : Previous(std::filesystem::current_path()) {
-        ResetWorld();
-        std::filesystem::current_path(MIRT_BINARY_DIR);
-        Form.FormCreate();
-    }
-    ~TDefaultWorld() {
-        std::filesystem::current_path(Previous);
-        ResetWorld();
-    }
-    THeadlessHost Host;
-    TForm1 Form{Host};
-
-private:
-    std::filesystem::path Previous;
-};
+using TDefaultWorld = TDefaultWorldGame;
 
 // A pixel strictly inside a computer actor's billboard square where that billboard was drawn,
 // that is, a click there removes it. False when no actor shows in the last frame.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "DefaultWorldRuns.h"
+#include "FrameCompare.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
 #include "app/HeadlessHost.h"
@@ -60,7 +61,9 @@ TOutcome PlaySchedule(const TEventSchedule& schedule, bool everyFrame,
 
 void ExpectSame(const TOutcome& a, const TOutcome& b) {
     EXPECT_TRUE(a.State == b.State) << FirstDifference(a.State, b.State);
-    EXPECT_TRUE(a.Frame == b.Frame) << "the last frames differ";
+    EXPECT_TRUE(a.Frame.size() == b.Frame.size() &&
+                SameFrame("last-frame", a.Frame.data(), b.Frame.data()))
+        << "the last frames differ";
     EXPECT_TRUE(a.Depth == b.Depth) << "the depth codes differ";
 }
 

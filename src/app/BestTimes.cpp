@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "files/Errors.h"
+#include "files/InstallPaths.h"
 #include "files/OutputFile.h"
 
 #ifdef __EMSCRIPTEN__
@@ -43,17 +44,8 @@ bool ParseLine(const std::string& line, uint32_t& world, int32_t& ticks) {
 } // namespace
 
 std::string BestTimesPath() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::filesystem::path folder;
-    if (state != nullptr && state[0] == '/') {
-        folder = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0')
-            return {};
-        folder = std::filesystem::path(home) / ".local" / "state";
-    }
-    return (folder / "mirt" / "best-times").string();
+    const std::filesystem::path folder = UserStateHome();
+    return folder.empty() ? std::string() : (folder / "mirt" / "best-times").string();
 }
 
 bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warning) {

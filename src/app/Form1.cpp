@@ -9,20 +9,18 @@
 #include "actors/Motion.h"
 #include "game/WorldSetup.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include "render/Frame.h"
 #include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
 namespace {
 
-constexpr uint16_t VkEscape = 27;
-constexpr int VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
-constexpr int VkDigit1 = 49, VkDigit2 = 50, VkDigit3 = 51;
 constexpr int StepsPerTick = 3;
-const char* const CursorFile = "CursorCross.cur";
 
 } // namespace
 

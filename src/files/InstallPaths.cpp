@@ -71,6 +71,13 @@ fs::path UserCacheHome() {
     return set.empty() ? HomeFolder() / ".cache" : set;
 }
 
+fs::path UserStateHome() {
+    if (const fs::path set = AbsoluteFromEnvironment("XDG_STATE_HOME"); !set.empty())
+        return set;
+    const char* home = std::getenv("HOME");
+    return home && home[0] != '\0' ? fs::path(home) / ".local" / "state" : fs::path();
+}
+
 fs::path UserWorldsFolder() {
     return UserDataHome() / "mirt" / "worlds";
 }

@@ -77,9 +77,9 @@ template <int W, class TTarget>
             out -= stride;
             --left;
         }
-        for (int32_t k2 = (n & 1); left > 0; left -= 2, k2 += 2) {
-            store(out, pixelAt(posC, k2));
-            store(out - stride, pixelAt(posC + stepC, k2 + 1));
+        for (int32_t fillRow = (n & 1); left > 0; left -= 2, fillRow += 2) {
+            store(out, pixelAt(posC, fillRow));
+            store(out - stride, pixelAt(posC + stepC, fillRow + 1));
             posC += 2 * stepC;
             out -= 2 * stride;
         }

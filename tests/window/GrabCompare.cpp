@@ -31,12 +31,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "PngPicture.h"
+
 namespace {
 
-struct TPicture {
-    int Width = 0, Height = 0;
-    std::vector<uint32_t> Rgb; // 0xRRGGBB per pixel, rows from the top
-};
+using mirt::ReadPng;
+using mirt::Rgb565;
+using mirt::TPicture;
 
 uint32_t BigEndian32(const std::vector<uint8_t>& data, size_t at) {
     return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
@@ -83,30 +84,6 @@ bool ReadXwd(const char* path, TPicture& out) {
             const uint32_t b = (v & blueMask) >> MaskShift(blueMask);
             out.Rgb[y * width + x] = r << 16 | g << 8 | b;
         }
-    return true;
-}
-
-uint32_t Rgb565(uint32_t rgb) {
-    return (rgb >> 19 & 31) << 11 | (rgb >> 10 & 63) << 5 | (rgb >> 3 & 31);
-}
-
-bool ReadPng(const char* path, TPicture& out) {
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded)
-        return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb)
-        return false;
-    out.Width = rgb->w;
-    out.Height = rgb->h;
-    out.Rgb.resize(size_t(rgb->w) * rgb->h);
-    for (int y = 0; y < rgb->h; ++y)
-        for (int x = 0; x < rgb->w; ++x) {
-            const uint8_t* p = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch + 3 * x;
-            out.Rgb[size_t(y) * rgb->w + x] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-        }
-    SDL_FreeSurface(rgb);
     return true;
 }
 
