@@ -18,6 +18,7 @@
 #include "app/SmoothPresenter.h"
 #include "app/WorldFingerprint.h"
 #include "files/Errors.h"
+#include "platform/KeyCodes.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
 #include "render/ShapedFrame.h"
@@ -26,8 +27,6 @@
 namespace mirt {
 
 namespace {
-
-constexpr uint16_t VkEscape = 27;
 
 // The form's event for a window event, dated by the ticks run so far; false for none.
 bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {

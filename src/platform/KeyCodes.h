@@ -13,6 +13,6 @@ inline constexpr uint16_t VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
 // Digits and letters are their upper-case characters.
 inline constexpr uint16_t VkDigit1 = '1', VkDigit2 = '2', VkDigit3 = '3';
 inline constexpr uint16_t VkR = 'R';
-inline constexpr uint16_t VkF10 = 121, VkF11 = 122, VkF12 = 123;
+inline constexpr uint16_t VkF8 = 119, VkF9 = 120, VkF10 = 121, VkF11 = 122, VkF12 = 123;
 
 } // namespace mirt

@@ -12,6 +12,7 @@
 
 #include "files/Bitmap.h"
 #include "files/CursorFile.h"
+#include "platform/KeyCodes.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowView.h"
 
@@ -19,7 +20,6 @@ namespace mirt {
 
 namespace {
 
-constexpr uint16_t VkF10 = 121;
 constexpr int FrameTextureWidth = 640;
 constexpr int FrameTextureHeight = 380;
 // The face colour of a button panel, which the client area shows around the frame.

@@ -3,15 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/KeyCodes.h"
+
 namespace mirt {
 
 namespace {
-
-constexpr uint16_t VkEnter = 13;
-constexpr uint16_t VkF8 = 119;
-constexpr uint16_t VkF9 = 120;
-constexpr uint16_t VkF11 = 122;
-constexpr uint16_t VkF12 = 123;
 
 // Integer division rounding toward minus infinity, so that a pointer left of or above the
 // frame maps to a negative frame pixel rather than to pixel 0.
