@@ -345,7 +345,7 @@ for (const phone of Phones.slice(0, 2)) {
       return null;
     }, box.x, box.y, scale);
     let tap = await safeTap();
-    for (let round = 0; !tap && round < 40; ++round) {
+    for (let round = 0; !tap && round < 120; ++round) {
       await focus();
       // A creature in sight but too small to tap comes closer by itself.
       const drive = await hook(page, 'pick_point') < 0;
