@@ -72,8 +72,7 @@ bool ExactOwed = false;
 // One channel of RGB565 (shift and width), blended linearly.
 uint16_t BlendPixels(uint16_t a, uint16_t b, uint16_t c, uint16_t d, double fx, double fy) {
     uint16_t out = 0;
-    for (const std::pair<int, int> channel :
-         {std::pair{11, 31}, std::pair{5, 63}, std::pair{0, 31}}) {
+    for (const auto& channel : {std::pair{11, 31}, std::pair{5, 63}, std::pair{0, 31}}) {
         const int shift = channel.first, mask = channel.second;
         const auto at = [&](uint16_t p) { return static_cast<double>((p >> shift) & mask); };
         const double top = at(a) + (at(b) - at(a)) * fx;
