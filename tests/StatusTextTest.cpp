@@ -99,7 +99,7 @@ TEST(StatusText, TheBandBelowTheFrameElseACornerOverlay) {
         const int bottom = place.Top + 2 * CellHeight * place.Pixel;
         if (place.Band) {
             // Wholly below the frame and inside the window.
-            EXPECT_GE(place.Top, view.Top + ViewFrameHeight * view.Scale) << c.Name;
+            EXPECT_GE(place.Top, view.Top + FrameHeight * view.Scale) << c.Name;
             EXPECT_LE(bottom, c.Height) << c.Name;
         } else {
             EXPECT_GE(place.Left, place.Box.X) << c.Name;

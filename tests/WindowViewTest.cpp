@@ -1,4 +1,4 @@
-// The window's frame placement, whole-number scale, pointer mapping and own keys.
+// The window's frame placement, whole-number scale and pointer mapping.
 #include <gtest/gtest.h>
 
 #include "platform/WindowView.h"
@@ -165,18 +165,6 @@ TEST(WindowViewTest, ClicksOnDetailedFramesLandOnThe640x380PixelUnderThem) {
             EXPECT_EQ(fx, f) << ShownWidth(view);
             EXPECT_EQ(fy, f) << ShownWidth(view);
         }
-}
-
-TEST(WindowViewTest, OnlyF11AltEnterAndF12AreTheWindows) {
-    EXPECT_EQ(WindowKeyOf(122, false), TWindowKey::ToggleFullscreen); // F11
-    EXPECT_EQ(WindowKeyOf(122, true), TWindowKey::ToggleFullscreen);
-    EXPECT_EQ(WindowKeyOf(13, true), TWindowKey::ToggleFullscreen); // Alt+Enter
-    EXPECT_EQ(WindowKeyOf(13, false), TWindowKey::None);            // Enter alone: the game's
-    EXPECT_EQ(WindowKeyOf(123, false), TWindowKey::Screenshot);     // F12
-    EXPECT_EQ(WindowKeyOf(120, false), TWindowKey::StepDetail);     // F9
-    EXPECT_EQ(WindowKeyOf(119, false), TWindowKey::ToggleFill);     // F8
-    for (uint16_t vk : {27, 37, 38, 39, 40, 49, 50, 51, 18, 121, 124})
-        EXPECT_EQ(WindowKeyOf(vk, true), TWindowKey::None) << vk;
 }
 
 } // namespace

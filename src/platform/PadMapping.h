@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "world/FrameSize.h"
+
 namespace mirt {
 
 enum class TPadAxis { LeftX, LeftY, RightX, RightY };
@@ -27,7 +29,7 @@ enum class TPadButton {
 // travel) counts as centred.
 constexpr int PadDeadZone = 8192;
 // The right stick at full travel moves the pointer across the frame's width in a second.
-constexpr double PadPointerFramesPerMs = 640.0 / 1000.0;
+constexpr double PadPointerFramesPerMs = FrameWidth / 1000.0;
 
 struct TPadAction {
     enum class TKind { KeyDown, KeyUp, Click };

@@ -12,16 +12,14 @@
 
 #include "files/Bitmap.h"
 #include "files/CursorFile.h"
-#include "platform/KeyCodes.h"
 #include "platform/VirtualKeys.h"
+#include "platform/WindowKeys.h"
 #include "platform/WindowView.h"
 
 namespace mirt {
 
 namespace {
 
-constexpr int FrameTextureWidth = 640;
-constexpr int FrameTextureHeight = 380;
 // The face colour of a button panel, which the client area shows around the frame.
 constexpr SDL_Color FaceColor{240, 240, 240, 255};
 // Fullscreen shows black around the frame.
@@ -69,7 +67,7 @@ bool TSdlWindow::Create(const char* caption, int left, int top, int width, int h
     Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!Renderer)
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (!Renderer || !MakeTexture(FrameTextureWidth, FrameTextureHeight)) {
+    if (!Renderer || !MakeTexture(FrameWidth, FrameHeight)) {
         LastError = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
@@ -177,39 +175,8 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
         event.Kind = TWindowEvent::TKind::Close;
         return true;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-        const bool down = e.type == SDL_KEYDOWN;
-        event.Kind = down ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
-        event.Key = DrivingKeyOf(VirtualKeyFromSdl(e.key.keysym.sym));
-        if (event.Key == 0)
-            return false;
-        // The window's own keys stop here: neither KeyState nor the game sees them.
-        if (event.Key == VkF10) {
-            event.Kind = down && !e.key.repeat ? TWindowEvent::TKind::ToggleSmooth
-                                               : TWindowEvent::TKind::None;
-            return event.Kind != TWindowEvent::TKind::None;
-        }
-        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        const TWindowKey own = WindowKeyOf(event.Key, down ? alt : EnterTaken);
-        if (own == TWindowKey::None)
-            return true;
-        if (!down) {
-            EnterTaken = EnterTaken && event.Key != 13;
-            return false;
-        }
-        EnterTaken = EnterTaken || event.Key == 13;
-        if (e.key.repeat)
-            return false;
-        if (own == TWindowKey::ToggleFullscreen) {
-            SetFullscreen(!Fullscreen);
-            return false;
-        }
-        event = TWindowEvent{};
-        event.Kind = own == TWindowKey::StepDetail   ? TWindowEvent::TKind::StepDetail
-                     : own == TWindowKey::ToggleFill ? TWindowEvent::TKind::ToggleFill
-                                                     : TWindowEvent::TKind::Screenshot;
-        return true;
-    }
+    case SDL_KEYUP:
+        return TranslateKey(e, event);
     case SDL_MOUSEBUTTONDOWN:
         event.Kind = TWindowEvent::TKind::MouseDown;
         PointerToFrame(e.button.x, e.button.y, event.X, event.Y);
@@ -243,6 +210,36 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
             return true;
         }
         return false;
+    }
+    return false;
+}
+
+bool TSdlWindow::TranslateKey(const SDL_Event& e, TWindowEvent& event) {
+    const bool down = e.type == SDL_KEYDOWN;
+    const uint16_t vk = DrivingKeyOf(VirtualKeyFromSdl(e.key.keysym.sym));
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+    switch (RouteKey(vk, down, e.key.repeat != 0, alt, EnterTaken)) {
+    case TKeyRoute::Ignore:
+        return false;
+    case TKeyRoute::Game:
+        event.Kind = down ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
+        event.Key = vk;
+        return true;
+    case TKeyRoute::ToggleFullscreen:
+        SetFullscreen(!Fullscreen);
+        return false;
+    case TKeyRoute::ToggleSmooth:
+        event.Kind = TWindowEvent::TKind::ToggleSmooth;
+        return true;
+    case TKeyRoute::Screenshot:
+        event.Kind = TWindowEvent::TKind::Screenshot;
+        return true;
+    case TKeyRoute::StepDetail:
+        event.Kind = TWindowEvent::TKind::StepDetail;
+        return true;
+    case TKeyRoute::ToggleFill:
+        event.Kind = TWindowEvent::TKind::ToggleFill;
+        return true;
     }
     return false;
 }
@@ -283,8 +280,8 @@ TFrameView TSdlWindow::CurrentView(TWindowSizes& sizes) {
 }
 
 TFrameView TSdlWindow::PlaceView(int drawableWidth, int drawableHeight) const {
-    // The texture's height tells the detail of the frame in it: 380 rows per step.
-    const int detail = std::max(1, FrameH / ViewFrameHeight);
+    // The texture's height tells the detail of the frame in it: FrameHeight rows per step.
+    const int detail = std::max(1, FrameH / FrameHeight);
     return PlaceDetailedFrame(FrameW, detail, drawableWidth, drawableHeight, Fullscreen, Fill);
 }
 
@@ -293,7 +290,7 @@ bool TSdlWindow::PointerToFrame(int x, int y, int& frameX, int& frameY) {
     const TFrameView view = CurrentView(sizes);
     WindowToFrame(view, sizes.WindowW, sizes.WindowH, sizes.DrawableW, sizes.DrawableH, x, y,
                   frameX, frameY);
-    return frameX >= 0 && frameY >= 0 && frameX < ViewFrameWidth && frameY < ViewFrameHeight;
+    return frameX >= 0 && frameY >= 0 && frameX < FrameWidth && frameY < FrameHeight;
 }
 
 void TSdlWindow::MovePadPointer(uint64_t now) {
@@ -320,9 +317,9 @@ void TSdlWindow::MovePadPointer(uint64_t now) {
         return;
     LastPointerMove = now;
     PointerX = std::clamp(PointerX + Gamepad.Mapper.PointerSpeedX() * static_cast<double>(elapsed),
-                          0.0, ViewFrameWidth - 0.5);
+                          0.0, FrameWidth - 0.5);
     PointerY = std::clamp(PointerY + Gamepad.Mapper.PointerSpeedY() * static_cast<double>(elapsed),
-                          0.0, ViewFrameHeight - 0.5);
+                          0.0, FrameHeight - 0.5);
     TWindowSizes sizes;
     const TFrameView view = CurrentView(sizes);
     FrameToWindow(view, sizes.WindowW, sizes.WindowH, sizes.DrawableW, sizes.DrawableH,
@@ -395,7 +392,7 @@ void TSdlWindow::Repaint() {
     SDL_RenderClear(Renderer);
     if (HasFrame) {
         // The scaling is the renderer's: the texture is drawn into a larger rectangle.
-        int dw = FrameTextureWidth, dh = FrameTextureHeight;
+        int dw = FrameWidth, dh = FrameHeight;
         SDL_GetRendererOutputSize(Renderer, &dw, &dh);
         const TFrameView view = PlaceView(dw, dh);
         const SDL_Rect place{view.Left, view.Top, ShownWidth(view), ShownHeight(view)};

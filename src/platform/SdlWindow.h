@@ -111,6 +111,8 @@ private:
     void Repaint();
     // Translates one SDL event; false when the form does not see it.
     bool Translate(const SDL_Event& e, TWindowEvent& event);
+    // The same for a key press or release (an SDL_KEYDOWN or SDL_KEYUP event).
+    bool TranslateKey(const SDL_Event& e, TWindowEvent& event);
     void QueuePadActions(const TPadActions& actions);
     // The window's size in its own units and in drawable pixels (larger on a dense display).
     struct TWindowSizes {

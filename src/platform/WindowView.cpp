@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/KeyCodes.h"
-
 namespace mirt {
 
 namespace {
@@ -23,7 +21,7 @@ long long CeilDiv(long long a, long long b) {
 
 // Frame columns left of the 640 x 380 frame's first one (negative: hidden ones).
 int SideColumns(const TFrameView& view) {
-    return (view.FrameWidth - ViewFrameWidth * view.Detail) / 2;
+    return (view.FrameWidth - FrameWidth * view.Detail) / 2;
 }
 
 } // namespace
@@ -41,7 +39,7 @@ bool WholeScale(const TFrameView& view) {
 }
 
 TFrameView PlaceFrame(int drawableWidth, int drawableHeight, bool centred) {
-    return PlaceDetailedFrame(ViewFrameWidth, 1, drawableWidth, drawableHeight, centred, false);
+    return PlaceDetailedFrame(FrameWidth, 1, drawableWidth, drawableHeight, centred, false);
 }
 
 void FrameToDrawable(const TFrameView& view, int frameX, int frameY, int& x, int& y) {
@@ -83,11 +81,11 @@ TFrameView PlaceDetailedFrame(int frameWidth, int detail, int drawableWidth, int
     TFrameView view;
     view.Detail = detail;
     view.FrameWidth = frameWidth;
-    view.FrameHeight = ViewFrameHeight * detail;
+    view.FrameHeight = FrameHeight * detail;
     const long long fw = frameWidth, fh = view.FrameHeight;
     const long long dw = std::max(drawableWidth, 1), dh = std::max(drawableHeight, 1);
     const int whole = static_cast<int>(std::min(dw / fw, dh / fh));
-    const bool exact = frameWidth == ViewFrameWidth && detail == 1;
+    const bool exact = frameWidth == FrameWidth && detail == 1;
     if (!fill && (whole >= 1 || exact)) {
         // Sharp blocks; the 640 x 380 frame keeps scale 1 in a window too small for it.
         const int scale = std::max(whole, 1);
@@ -102,7 +100,7 @@ TFrameView PlaceDetailedFrame(int frameWidth, int detail, int drawableWidth, int
         view.Width = static_cast<int>(dw);
         view.Height = static_cast<int>(fill ? CeilDiv(fh * dw, fw) : fh * dw / fw);
     }
-    view.Scale = std::max(MinWindowScale, view.Height / ViewFrameHeight);
+    view.Scale = std::max(MinWindowScale, view.Height / FrameHeight);
     if (centred || fill) {
         view.Left = static_cast<int>(FloorDiv(dw - view.Width, 2));
         view.Top = static_cast<int>(FloorDiv(dh - view.Height, 2));
@@ -117,18 +115,6 @@ int ChooseAutoScale(int usableWidth, int usableHeight, int clientWidth, int clie
             n * clientHeight + borderHeight <= usableHeight)
             return n;
     return MinWindowScale;
-}
-
-TWindowKey WindowKeyOf(uint16_t vk, bool altHeld) {
-    if (vk == VkF11 || (vk == VkEnter && altHeld))
-        return TWindowKey::ToggleFullscreen;
-    if (vk == VkF12)
-        return TWindowKey::Screenshot;
-    if (vk == VkF9)
-        return TWindowKey::StepDetail;
-    if (vk == VkF8)
-        return TWindowKey::ToggleFill;
-    return TWindowKey::None;
 }
 
 } // namespace mirt

@@ -1,14 +1,13 @@
-// How the window shows the frame: its scale and placement, the pointer's way back to the
-// 640 x 380 frame's pixels, and which keys belong to the window itself rather than to the
-// game. No SDL here.
+// How the window shows the frame: its scale and placement, and the pointer's way back to the
+// 640 x 380 frame's pixels. No SDL here.
 #pragma once
 
 #include <cstdint>
 
+#include "world/FrameSize.h"
+
 namespace mirt {
 
-constexpr int ViewFrameWidth = 640;
-constexpr int ViewFrameHeight = 380;
 constexpr int MinWindowScale = 1;
 constexpr int MaxWindowScale = 8;
 
@@ -26,7 +25,7 @@ struct TFrameView {
     int Scale = 1;
     int Left = 0;
     int Top = 0;
-    int FrameWidth = ViewFrameWidth, FrameHeight = ViewFrameHeight;
+    int FrameWidth = mirt::FrameWidth, FrameHeight = mirt::FrameHeight;
     int Detail = 1;
     int Width = 0, Height = 0;
 };
@@ -70,12 +69,5 @@ void FrameToWindow(const TFrameView& view, int windowWidth, int windowHeight, in
 // the window's borders around it, fits the usable area; 1 when none fits.
 int ChooseAutoScale(int usableWidth, int usableHeight, int clientWidth, int clientHeight,
                     int borderWidth, int borderHeight);
-
-// What a key does when the window takes it for itself; None passes it on to the game.
-enum class TWindowKey { None, ToggleFullscreen, Screenshot, StepDetail, ToggleFill };
-
-// F11 and Alt+Enter toggle fullscreen; F12 saves a screenshot; F9 steps the detail and F8
-// toggles a frame that fills the window. vk is the virtual-key code.
-TWindowKey WindowKeyOf(uint16_t vk, bool altHeld);
 
 } // namespace mirt

@@ -2,12 +2,16 @@
 //
 // All items live from program start to program end. At start they are zero, except the camera
 // and view values; the world setup fills maps, images and tables once, and nothing here is
-// allocated, resized or released afterwards. Everything is touched from one thread only.
+// allocated, resized or released afterwards. The main thread touches everything; during a
+// frame's terrain passes the terrain threads (render/TerrainWorkers.h) also write FrameBuffer,
+// DepthBuffer and the column tables, each thread its own blocks of columns, while the main
+// thread casts a block of its own and waits for them.
 #pragma once
 
 #include <cstdint>
 
 #include "files/Bitmap.h"
+#include "world/FrameSize.h"
 #include "world/Pools.h"
 
 namespace mirt {
@@ -17,11 +21,6 @@ constexpr int PaletteSize = 128;  // palette indices are 0..PaletteSize-1
 constexpr int BlendSteps = 32;    // steps of a blend from one palette entry toward another
 constexpr int FogLevels = 24;     // fog levels 0 (clear) .. 23 (densest)
 constexpr int ColorCount = 65536; // every RGB565 value
-constexpr int FrameWidth = 640;
-constexpr int FrameHeight = 380;
-constexpr int HorizonRow = 190;
-constexpr int SkyWidth = 640;
-constexpr int SkyHeight = 191; // sky rows 0..190 end at the horizon row
 constexpr int DistanceRows = 64;
 constexpr int DistanceSamples = 256;
 constexpr int ActorSlots = 41;
