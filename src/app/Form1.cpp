@@ -45,7 +45,7 @@ void TForm1::FormActivate() {
     Timer1.Enabled = !SetupFailed;
     Top = 0;
     Left = 0;
-    Width = 640;
+    Width = FrameWidth;
     Height = 480;
     Host.PlaceWindow(Left, Top, Width, Height);
     std::memset(KeyState, 0, sizeof KeyState);

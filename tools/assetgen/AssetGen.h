@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "world/FrameSize.h"
+
 namespace mirt {
 
 // Chosen so that the player starts on a rise looking out over valleys and hills.
 constexpr uint64_t DefaultWorldSeed = 276;
 constexpr int MapSize = 256;       // height and colour map edge, in texels
 constexpr int PaletteColors = 128; // colour-map palette entries in use
-constexpr int SkyWidth = 640;
-constexpr int SkyHeight = 191;
 constexpr int SpriteSize = 128;
 constexpr int CursorSize = 32;
 // Height bytes below this lie in the ground haze (0.045 map units).

@@ -13,8 +13,7 @@ namespace mirt {
 
 namespace {
 
-constexpr int ViewWidth = 640, ViewHeight = 380;
-// The square of the view shown: sky above, the hills below the horizon (row 190).
+// The square of the overview's view shown: sky above, the hills below the horizon.
 constexpr double CropLeft = 170, CropTop = 60, CropSide = 300;
 // In icon units (0..1): the margin the icon themes leave around a square icon, and its corners.
 constexpr double Inset = 0.04, Corner = 0.2;
@@ -47,9 +46,9 @@ TSample IconSample(const TWorldPictures& world, const std::vector<TRgb>& view, d
         if (PackRgb565(c) != 0)
             return {true, c};
     }
-    const int x = std::clamp(static_cast<int>(CropLeft + u * CropSide), 0, ViewWidth - 1);
-    const int y = std::clamp(static_cast<int>(CropTop + v * CropSide), 0, ViewHeight - 1);
-    TRgb c = view[y * ViewWidth + x];
+    const int x = std::clamp(static_cast<int>(CropLeft + u * CropSide), 0, FrameWidth - 1);
+    const int y = std::clamp(static_cast<int>(CropTop + v * CropSide), 0, FrameHeight - 1);
+    TRgb c = view[y * FrameWidth + x];
     // A darker rim keeps the square's edge seen on a light panel as on a dark one.
     if (distance > -OutlineWidth)
         c = {static_cast<uint8_t>(c.R * 3 / 5), static_cast<uint8_t>(c.G * 3 / 5),

@@ -16,9 +16,11 @@ namespace mirt {
 
 namespace {
 
-constexpr int ViewWidth = 640, ViewHeight = 380, Horizon = 190;
+// The view's focal length in pixels: the game's widest field of view, a quarter turn across the
+// frame.
+constexpr double Focal = FrameWidth / 2.0;
 constexpr int PreviewWidth = 1024;
-constexpr int PreviewHeight = ViewHeight + SkyHeight + 2 * MapSize;
+constexpr int PreviewHeight = FrameHeight + SkyHeight + 2 * MapSize;
 constexpr TRgb Fog{119, 113, 117};
 
 struct TCanvas {
@@ -71,18 +73,18 @@ double FogAmount(double eye, double distance, double height) {
 
 void DrawView(TCanvas& canvas, const TWorldPictures& w, double camX, double camY, double heading) {
     const double eye = Height(w, camX * 256, camY * 256) + 0.004;
-    for (int y = 0; y < ViewHeight; ++y)
-        for (int x = 0; x < ViewWidth; ++x)
-            canvas.Put(x, y, y <= Horizon ? w.Sky[y * SkyWidth + x] : Fog);
-    for (int column = 0; column < ViewWidth; ++column) {
-        const double side = (column - 320) / 320.0;
+    for (int y = 0; y < FrameHeight; ++y)
+        for (int x = 0; x < FrameWidth; ++x)
+            canvas.Put(x, y, y <= HorizonRow ? w.Sky[y * SkyWidth + x] : Fog);
+    for (int column = 0; column < FrameWidth; ++column) {
+        const double side = (column - Focal) / Focal;
         const double dx = std::cos(heading) - side * std::sin(heading);
         const double dy = std::sin(heading) + side * std::cos(heading);
-        int top = ViewHeight;
+        int top = FrameHeight;
         for (double d = 0.003; d < 0.95 && top > 0; d *= 1.006) {
             const double px = (camX + dx * d) * 256, py = (camY + dy * d) * 256;
             const double h = Height(w, px, py);
-            const int row = static_cast<int>(std::lrint((eye - h) / d * 320 + Horizon));
+            const int row = static_cast<int>(std::lrint((eye - h) / d * Focal + HorizonRow));
             if (row >= top)
                 continue;
             const TRgb c = Lerp(Color(w, px, py), Fog, FogAmount(eye, d, h));
@@ -100,7 +102,7 @@ void DrawSprites(TCanvas& canvas, const TWorldPictures& w) {
             for (int x = 0; x < SpriteSize; ++x) {
                 const TRgb c = (*sprites[i])[y * SpriteSize + x];
                 const TRgb back = y < 96 ? TRgb{150, 168, 190} : TRgb{96, 128, 64};
-                canvas.Put(ViewWidth + i * SpriteSize + x, y, PackRgb565(c) ? c : back);
+                canvas.Put(FrameWidth + i * SpriteSize + x, y, PackRgb565(c) ? c : back);
             }
 }
 
@@ -113,13 +115,13 @@ void DrawCursor(TCanvas& canvas, const TWorldPictures& w) {
                 const int cx = x / 4, cy = CursorSize - 1 - y / 4;
                 const uint8_t* p = pixels + 4 * (cy * CursorSize + cx);
                 const TRgb back = panel == 0 ? TRgb{120, 150, 200} : TRgb{60, 90, 40};
-                canvas.Put(ViewWidth + 32 + panel * 160 + x, 160 + y,
+                canvas.Put(FrameWidth + 32 + panel * 160 + x, 160 + y,
                            p[3] ? TRgb{p[2], p[1], p[0]} : back);
             }
 }
 
 void DrawMaps(TCanvas& canvas, const TWorldPictures& w) {
-    const int top = ViewHeight + SkyHeight;
+    const int top = FrameHeight + SkyHeight;
     const double sunX = 0.53, sunY = -0.74, sunZ = 0.41;
     for (int y = 0; y < 2 * MapSize; ++y)
         for (int x = 0; x < 2 * MapSize; ++x) {
@@ -144,9 +146,9 @@ void DrawMaps(TCanvas& canvas, const TWorldPictures& w) {
 std::vector<TRgb> RenderLowView(const TWorldPictures& world) {
     TCanvas canvas;
     DrawView(canvas, world, 0.1, 0.2, 1.5707963);
-    std::vector<TRgb> view(ViewWidth * ViewHeight);
-    for (int y = 0; y < ViewHeight; ++y)
-        std::copy_n(&canvas.Pixels[y * PreviewWidth], ViewWidth, &view[y * ViewWidth]);
+    std::vector<TRgb> view(FrameWidth * FrameHeight);
+    for (int y = 0; y < FrameHeight; ++y)
+        std::copy_n(&canvas.Pixels[y * PreviewWidth], FrameWidth, &view[y * FrameWidth]);
     return view;
 }
 
@@ -158,7 +160,7 @@ void WritePreview(const TWorldPictures& world, const std::filesystem::path& file
     DrawCursor(canvas, world);
     for (int y = 0; y < SkyHeight; ++y)
         for (int x = 0; x < SkyWidth; ++x)
-            canvas.Put(x, ViewHeight + y, world.Sky[y * SkyWidth + x]);
+            canvas.Put(x, FrameHeight + y, world.Sky[y * SkyWidth + x]);
     DrawMaps(canvas, world);
 
     SDL_Surface* surface =
