@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "TerrainPasses.h"
 #include "render/ColumnCaster.h"
 #include "render/DistanceTable.h"
 #include "terrain/Samplers.h"
@@ -96,28 +97,11 @@ void BuildWorld() {
     ProjectionScale = 320.0f;
 }
 
-// The two passes as the frame renderer runs them.
+// The two passes as the frame renderer runs them, from a frame that nothing has filled yet.
 void CastFrameStrips() {
     for (int32_t& top : ColumnTop)
         top = FrameHeight;
-    struct TPassSetup {
-        int32_t Shift;
-        int32_t StartIndex;
-        float Limit;
-    };
-    const TPassSetup passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
-    for (const TPassSetup& pass : passes) {
-        const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
-        float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
-        for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
-            const int32_t x = k << pass.Shift;
-            const float rayAngle =
-                static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
-            CastColumn(x, DistanceTable[k % DistanceRows], CameraX, CameraY, rayAngle,
-                       pass.StartIndex, pass.Limit, pass.Shift, linearAngle);
-            linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
-        }
-    }
+    CastStripPasses(&CastColumn);
 }
 
 // Argument 0: the scalar sampling path; 1: the batched one where the processor has it.
