@@ -1,7 +1,8 @@
 // The landscape styles: what each one changes in the generator, and the pieces each builds.
 //
 // A style is a height field, a ground colouring, a sky and the sprite pictures. The summer
-// style's values here are the default world's, so it comes out byte for byte as before.
+// style's values here are the default world's: that style with the default seed makes the
+// default world, byte for byte.
 #pragma once
 
 #include <cstdint>
