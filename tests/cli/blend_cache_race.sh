@@ -1,9 +1,7 @@
 # Several first starts of one world at once: each searches the blend table and writes the
 # cache; none may warn or fail, and a complete cache and nothing else is left behind.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 home=$(cd "$(dirname "$MIRT")" && pwd)
 [ -f "$home/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
 

@@ -1,19 +1,10 @@
 # The command line: help, version, refusals with status 2, and a failed setup with status 1.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 
 "$MIRT" --help | grep -q -- "--headless" || fail "--help does not list --headless"
 "$MIRT" --version | grep -q "^mirt " || fail "--version"
 
-expect_status() {
-  local want=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want"
-  [ "$(wc -l <"$work/err")" -le 1 ] || fail "'$*' wrote more than one line of error"
-}
 expect_status 2 "$MIRT" --frobnicate
 expect_status 2 "$MIRT" --headless --ticks -3
 expect_status 2 "$MIRT" --headless --keys "Up@9-2"

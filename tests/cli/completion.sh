@@ -1,9 +1,7 @@
 # Bash completion: every option that --help lists completes, and option values complete to
 # world names, styles and sizes.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 dist=$(cd "$(dirname "$0")/../../dist/completions" && pwd)
 bin=$(cd "$(dirname "$MIRT")" && pwd)
 [ -f /usr/share/bash-completion/bash_completion ] || fail "bash-completion is missing (scripts/deps installs it)"

@@ -1,18 +1,9 @@
 # --detail and --aspect from the command line: refusals name the option, screenshots come at the
 # drawn size, and the state is the same whatever the shape.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
 
-expect_status() {
-  local want=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want"
-  [ "$(wc -l <"$work/err")" -le 1 ] || fail "'$*' wrote more than one line of error"
-}
 for detail in 0 5 x 2.5 "" 01 " 2"; do
   expect_status 2 "$MIRT" --headless --ticks 0 --detail "$detail"
   grep -q -- "--detail: .*1, 2, 3, 4 or auto" "$work/err" || fail "--detail '$detail': $(cat "$work/err")"

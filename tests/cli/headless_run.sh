@@ -1,10 +1,7 @@
 # Headless runs on the default world: deterministic output, the first frame, a bad output path.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
-[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
+. "$(dirname "$0")/common.bash"
+enter_default_world
 
 run() {
   "$MIRT" --headless --ticks 60 --keys "Up@0-60,Left@10-25,3@40" --click 30:320:250 \

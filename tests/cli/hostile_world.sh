@@ -2,9 +2,7 @@
 # at once by name with status 1; --ticks reads 010 as ten; a player who ran off the map comes
 # back when driven toward it.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 world=$(dirname "$MIRT")
 [ -f "$world/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
 cp -r "$world/Summer" "$world/CursorCross.cur" "$work/"

@@ -3,9 +3,7 @@
 # worlds, the blend cache in XDG_CACHE_HOME, mirt-assets writing into the user's worlds, and
 # one line with status 1 for an unknown name or an installation without its data.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 home=$(cd "$(dirname "$MIRT")" && pwd)
 assets="$home/tools/mirt-assets"
 [ -f "$home/Summer/ColorMap.bmp" ] && [ -f "$home/data/worlds/alpine/Summer/ColorMap.bmp" ] ||

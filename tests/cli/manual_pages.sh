@@ -2,9 +2,7 @@
 # page, every option the page names is one --help lists, and the page renders without a
 # warning from man.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 pages=$(cd "$(dirname "$0")/../../dist/man" && pwd)
 assets="$(dirname "$MIRT")/tools/mirt-assets"
 

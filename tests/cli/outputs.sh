@@ -1,9 +1,7 @@
 # Output files: what is not a regular file is refused before the run; a write that fails keeps
 # the file before byte for byte, leaves nothing beside it, and says so in one line, status 1.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 home=$(cd "$(dirname "$MIRT")" && pwd)
 [ -f "$home/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
 

@@ -3,21 +3,10 @@
 # a record cut short, a malformed line, a record beyond a day of play; the messages' quoting,
 # and the progress line of a long run.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
-[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
+. "$(dirname "$0")/common.bash"
+enter_default_world
 
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
 same_state() { diff <(strip_caption "$1") <(strip_caption "$2") >/dev/null; }
-expect_status() {
-  local want=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -le 1 ] || fail "'$*' wrote more than one line: $(cat "$work/err")"
-}
 
 # The two clicks after tick 9 each remove a creature (the turn brings them into the frame).
 script=(--ticks 600 --keys "Right@0-45,Up@45-600,3@100-110,Left@300-330"

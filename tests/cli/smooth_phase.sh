@@ -3,12 +3,8 @@
 # the last tick's. Bad values of --phase and --fps, and the options outside their mode, are one
 # line naming the option, status 2.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
-[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
+. "$(dirname "$0")/common.bash"
+enter_default_world
 
 # Scripts with turning, driving and creatures and trees in view at the last tick, one with a
 # change of the field of view at the last tick (it shows only at phase 1), one on two threads.

@@ -1,13 +1,9 @@
 # --summary and restarts headless: the summary line, a scripted restart that sets the game up
 # as at the start (the held keys held on), its record line replayed, and the refusals.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
-[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
+. "$(dirname "$0")/common.bash"
+enter_default_world
 export XDG_STATE_HOME="$work/state"
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
 same_state() { diff <(strip_caption "$1") <(strip_caption "$2") >/dev/null; }
 
 out=$("$MIRT" --headless --ticks 100 --summary) || fail "the run failed"

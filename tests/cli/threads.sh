@@ -1,12 +1,8 @@
 # --threads: any number of terrain threads gives the same frames and state; bad counts refused.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
-[ -f Summer/ColorMap.bmp ] || fail "no default world next to $MIRT"
+. "$(dirname "$0")/common.bash"
+enter_default_world
 
-strip_caption() { sed 's/"Caption":"[^"]*",//'; }
 for threads in 1 2 3; do
   "$MIRT" --threads $threads --headless --ticks 80 --keys "Up@0-80,Right@10-40,2@50" \
     --click 60:320:250 --screenshot "$work/$threads.png" --state "$work/$threads.json" ||

@@ -1,9 +1,7 @@
 # --world DIR: a world run from any current folder gives the same frame as one started in DIR,
 # keeps its blend cache in DIR, and a folder without a world is one line with status 1.
 MIRT=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/common.bash"
 home=$(cd "$(dirname "$MIRT")" && pwd)
 [ -f "$home/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
 
@@ -23,7 +21,6 @@ cmp -s "$work/here.png" there.png || fail "the --world frame differs from the fr
   fail "a run with ticks failed"
 (cd "$home" && "$MIRT" --headless --ticks 30 --keys "Up@0-30" --state "$work/b.json") ||
   fail "the same run in the folder failed"
-strip_caption() { sed 's/"Caption":"[^"]*",//'; }
 diff <(strip_caption <a.json) <(strip_caption <"$work/b.json") >/dev/null ||
   fail "the --world run and the run in the folder end in different states"
 

@@ -96,3 +96,61 @@ screenshot_key() {
 }
 
 GRAB_COMPARE="$(dirname "$MIRT")/tests/mirt-grab-compare"
+
+# A --state FILE without its caption, whose frame time differs from run to run.
+strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
+# The creatures left in a --state FILE, as the caption of its button.
+count() { grep -o '"Button1Caption":"[0-9]*"' "$1"; }
+
+# FILE.json: the world the running game's record $REC so far ends in, replayed headless while
+# $OTHER_WINDOW has the focus, so that the game stands still meanwhile.
+replay_so_far() {
+  xdotool windowfocus --sync "$OTHER_WINDOW"
+  sleep 0.5
+  (cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$1" 2>/dev/null) ||
+    fail "headless replay of the record so far failed"
+}
+
+# MIN MARGIN: the largest creature in the frame of $T/still.json as "X Y SIZE" in 640 x 380
+# frame pixels, at least MIN pixels large and more than MARGIN pixels inside the frame's
+# edges; nothing when there is none.
+find_target() {
+  grep -o '{"Slot":[0-9]*,"Active":1,[^{}]*"Image":"UnitImage[1-4]"}' "$T/still.json" |
+    sed -E 's/.*"ScreenX":(-?[0-9]+),"ScreenY":(-?[0-9]+),"ScreenSize":([0-9]+).*/\1 \2 \3/' |
+    awk -v min="$1" -v m="$2" '$3 >= min && $1 > m && $1 < 640 - m && $2 > m && $2 < 380 - m' |
+    sort -k3 -n -r | head -n 1
+}
+
+# MIN MARGIN TO_WINDOW: clicks a creature of the running game away, $before creatures being
+# left in $T/still.json. Idle, the world after t ticks is the same however the ticks were
+# timed, so clicks over the creature that a replay of the record so far shows land within a
+# tick or two of it. A creature may walk out from under them on a busy machine, so a replay
+# judges each of three tries. TO_WINDOW X Y prints the window point over frame pixel (X, Y).
+click_a_creature_away() {
+  local min=$1 margin=$2 to_window=$3 try target x y size q point fx fy px py
+  for try in 1 2 3; do
+    target=$(find_target "$min" "$margin")
+    [ -n "$target" ] || fail "no creature in the frame to click on (try $try)"
+    read -r x y size <<<"$target"
+    xdotool windowfocus --sync "$MIRT_WINDOW"
+    q=$((size / 4))
+    for point in "$x $y" "$x $((y + q))" "$((x - q)) $y" "$((x + q)) $y" "$x $((y - q))"; do
+      read -r fx fy <<<"$point"
+      read -r px py <<<"$("$to_window" "$fx" "$fy")"
+      xdotool mousemove --window "$MIRT_WINDOW" "$px" "$py" click 1
+    done
+    replay_so_far "$T/still.json"
+    [ "$(count "$T/still.json")" != "$before" ] && return 0
+  done
+  fail "no creature was removed by the clicks in three tries"
+}
+
+# WHAT: once the game has closed, it has removed a creature and a headless replay of its
+# record ends in the same world; WHAT names the game in the failure.
+expect_replay_agrees() {
+  [ "$(count "$T/game.json")" != "$before" ] || fail "the game ended with every creature"
+  (cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$T/replayed.json") ||
+    fail "the headless replay failed"
+  diff <(strip_caption "$T/game.json") <(strip_caption "$T/replayed.json") >/dev/null ||
+    fail "the headless replay picked otherwise than $1"
+}

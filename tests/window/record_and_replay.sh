@@ -11,7 +11,6 @@ ensure_display "$@"
 
 T=$TMPDIR_TEST
 REC=$T/r.txt
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
 record_lines() { wc -l <"$REC"; }
 # Waits until a line matching the pattern appears in the record after its first $1 lines.
 wait_record() {

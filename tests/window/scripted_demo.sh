@@ -22,7 +22,6 @@ expect_exit 0
 
 "$MIRT" --headless "${script[@]}" --state "$T/h.json" --screenshot "$T/h.png" ||
   fail "the headless run failed"
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
 diff <(strip_caption "$T/w.json") <(strip_caption "$T/h.json") >/dev/null ||
   fail "the script in a window ended in another state than headless"
 cmp -s "$T/w.png" "$T/h.png" || fail "the script in a window ended on another frame"

@@ -7,7 +7,6 @@ MIRT=$1
 ensure_display "$@"
 [ -f "$(dirname "$MIRT")/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
 T=$TMPDIR_TEST
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
 
 # The same scripted game (turning, driving, a field of view, two clicks that remove creatures)
 # plays at the timer's pace; F10 in the middle of the smooth one turns it off and on again.
@@ -47,7 +46,6 @@ diff <(strip_caption "$T/plain.json") <(strip_caption "$T/smooth.json") >/dev/nu
 cmp -s "$T/plain.png" "$T/smooth.png" || fail "the closing screenshots differ with --smooth"
 (cd "$(dirname "$MIRT")" && "$MIRT" --headless --keys "Right@0-45,Up@45-60,3@50" --ticks 60 \
   --state "$T/unclicked.json") || fail "the headless run failed"
-count() { grep -o '"Button1Caption":"[0-9]*"' "$1"; }
 [ "$(count "$T/smooth.json")" != "$(count "$T/unclicked.json")" ] ||
   fail "the clicks removed no creature: $(count "$T/smooth.json")"
 
@@ -80,46 +78,18 @@ GAME_WINDOW=$MIRT_WINDOW
 xlogo -geometry 100x100+800+600 2>/dev/null &
 XLOGO_PID=$!
 trap 'kill "$XLOGO_PID" 2>/dev/null; rm -rf "$TMPDIR_TEST"' EXIT
-XLOGO_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --class xlogo | head -n 1)
-[ -n "$XLOGO_WINDOW" ] || fail "no second window to take the focus"
+OTHER_WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --class xlogo | head -n 1)
+[ -n "$OTHER_WINDOW" ] || fail "no second window to take the focus"
 xdotool windowfocus --sync "$GAME_WINDOW"
 sleep 12
-replay_so_far() { # FILE.json: the world the record so far ends in
-  xdotool windowfocus --sync "$XLOGO_WINDOW"
-  sleep 0.5
-  (cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$1" 2>/dev/null) ||
-    fail "headless replay of the record so far failed"
-}
 replay_so_far "$T/still.json"
 before=$(count "$T/still.json")
-removed=false
-for try in 1 2 3; do
-  target=$(grep -o '{"Slot":[0-9]*,"Active":1,[^{}]*"Image":"UnitImage[1-4]"}' "$T/still.json" |
-    sed -E 's/.*"ScreenX":(-?[0-9]+),"ScreenY":(-?[0-9]+),"ScreenSize":([0-9]+).*/\1 \2 \3/' |
-    awk '$3 >= 6 && $1 > 0 && $1 < 640 && $2 > 0 && $2 < 380' | sort -k3 -n -r | head -n 1)
-  [ -n "$target" ] || fail "no creature in the frame to click on (try $try)"
-  read -r x y size <<<"$target"
-  xdotool windowfocus --sync "$GAME_WINDOW"
-  q=$((size / 4))
-  for point in "$x $y" "$x $((y + q))" "$((x - q)) $y" "$((x + q)) $y" "$x $((y - q))"; do
-    read -r px py <<<"$point"
-    xdotool mousemove --window "$GAME_WINDOW" "$px" "$py" click 1
-  done
-  replay_so_far "$T/still.json"
-  if [ "$(count "$T/still.json")" != "$before" ]; then
-    removed=true
-    break
-  fi
-done
-$removed || fail "no creature was removed by the clicks in three tries"
+same_place() { echo "$1 $2"; } # the window shows the frame at scale 1 at its top-left
+click_a_creature_away 6 0 same_place
 xdotool windowfocus --sync "$GAME_WINDOW"
 sleep 0.5
 xdotool key --window "$GAME_WINDOW" Escape
 MIRT_PID=$GAME_PID
 expect_exit 0
-[ "$(count "$T/game.json")" != "$before" ] || fail "the game ended with every creature"
-(cd "$(dirname "$MIRT")" && "$MIRT" --headless --replay "$REC" --state "$T/replayed.json") ||
-  fail "the headless replay failed"
-diff <(strip_caption "$T/game.json") <(strip_caption "$T/replayed.json") >/dev/null ||
-  fail "the headless replay picked otherwise than the smooth game"
+expect_replay_agrees "the smooth game"
 echo "PASS"

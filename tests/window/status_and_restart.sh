@@ -9,7 +9,6 @@ ensure_display "$@"
 cd "$(dirname "$MIRT")" || fail "no folder for $MIRT"
 T=$TMPDIR_TEST
 export XDG_STATE_HOME="$T/state"
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
 
 # The band's pixels: "Creatures left NN of 21" (23 characters of 12 x 22 pixels from (12, 408))
 # and the time after it, as PNGs.
