@@ -5,12 +5,10 @@ MIRT=$1
 home=$(cd "$(dirname "$MIRT")" && pwd)
 [ -f "$home/Summer/ColorMap.bmp" ] || fail "no default world next to $MIRT"
 
-expect_status() {
-  local want=$1; shift
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' did not write one line: $(cat "$work/err")"
+# WANT COMMAND...: as expect_status, and the refusal is exactly one line.
+expect_refusal() {
+  expect_status "$@"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'${*:2}' did not write one line: $(cat "$work/err")"
 }
 
 # A FIFO would hold the program after the run until something reads it, and a device would
@@ -20,7 +18,7 @@ mkdir "$work/folder"
 mkfifo "$work/fifo"
 for option in --state --screenshot; do
   for target in "$work/fifo" /dev/full "$work/folder"; do
-    expect_status 2 timeout 30 "$MIRT" --headless --world "$home" --ticks 0 "$option" "$target"
+    expect_refusal 2 timeout 30 "$MIRT" --headless --world "$home" --ticks 0 "$option" "$target"
     grep -q -- "$option: $target: " "$work/err" || fail "$option $target not named: $(cat "$work/err")"
   done
 done
@@ -40,7 +38,7 @@ cp s.png s.json "$work/before/"
 limited() { (trap '' XFSZ; ulimit -f 4; exec "$@"); }
 for output in --screenshot:s.png --state:s.json; do
   option=${output%%:*} file=${output#*:}
-  expect_status 1 limited "$MIRT" --headless --world "$work/world" --ticks 20 "$option" "$file"
+  expect_refusal 1 limited "$MIRT" --headless --world "$work/world" --ticks 20 "$option" "$file"
   grep -qx "mirt: $file: cannot write: File too large" "$work/err" ||
     fail "$option: the failure is not one line naming $file: $(cat "$work/err")"
   cmp -s "$file" "$work/before/$file" || fail "$option: the file before was changed"
@@ -57,7 +55,7 @@ done
 # --record is written as the game runs, so that a kill keeps it; a line that cannot be written
 # is reported at the end with status 1.
 keys=$(seq -s, 0 2 600 | sed 's/\([0-9]*\)/Up@\1/g')
-expect_status 1 limited "$MIRT" --headless --world "$work/world" --ticks 610 --keys "$keys" \
+expect_refusal 1 limited "$MIRT" --headless --world "$work/world" --ticks 610 --keys "$keys" \
   --record r.txt
 grep -qx "mirt: r.txt: cannot write the record (it may be incomplete): File too large" \
   "$work/err" || fail "the failed record is not one line: $(cat "$work/err")"
