@@ -93,7 +93,7 @@ void BuildWorld() {
         UniformRandom();
     BuildDistanceTable(UniformRandom);
     FieldOfView = HalfPi;
-    ProjectionScale = 320.0f;
+    ProjectionScale = FrameWidth / 2.0f;
 }
 
 // The two passes as the frame renderer runs them.
@@ -107,12 +107,13 @@ void CastFrameStrips() {
     };
     const TPassSetup passes[] = {{2, 0, DistanceTable[0][38]}, {1, 40, 100.0f}};
     for (const TPassSetup& pass : passes) {
-        const float angleStep = static_cast<float>(-(1 << pass.Shift) * FieldOfView / 640.0);
+        const float angleStep =
+            static_cast<float>(-(1 << pass.Shift) * FieldOfView / double{FrameWidth});
         float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
         for (int32_t k = 0; k < (FrameWidth >> pass.Shift); ++k) {
             const int32_t x = k << pass.Shift;
-            const float rayAngle =
-                static_cast<float>(CameraHeading + std::atan((320 - x) * 2 / 640.0));
+            const float rayAngle = static_cast<float>(
+                CameraHeading + std::atan((FrameWidth / 2 - x) * 2 / double{FrameWidth}));
             CastColumn(x, DistanceTable[k % DistanceRows], CameraX, CameraY, rayAngle,
                        pass.StartIndex, pass.Limit, pass.Shift, linearAngle);
             linearAngle = static_cast<float>(linearAngle + static_cast<double>(angleStep));
