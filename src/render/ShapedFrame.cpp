@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -41,11 +42,34 @@ struct TShapedPlan {
     int32_t SpriteCount;
 };
 
+// Storage that starts on a cache line. A block of 32 columns then writes one line of pixels
+// per row, where a buffer at malloc's usual 16 bytes into a line has every block row straddle
+// two, shared with the neighbouring blocks: twice the lines for a strip's fill to bring in,
+// and lines written by two threads at once.
+constexpr size_t CacheLine = 64;
+template <class T>
+struct TLineAllocator {
+    using value_type = T;
+    TLineAllocator() = default;
+    template <class U>
+    TLineAllocator(const TLineAllocator<U>&) {}
+    T* allocate(size_t n) {
+        return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{CacheLine}));
+    }
+    void deallocate(T* p, size_t) { ::operator delete (p, std::align_val_t{CacheLine}); }
+    template <class U>
+    bool operator==(const TLineAllocator<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using TLineVector = std::vector<T, TLineAllocator<T>>;
+
 TFrameShape Shape;
 TShapedPlan Plan;
 // The buffers of the shaped frame and its column state, sized by SetFrameShape.
-std::vector<uint16_t> Pixels;
-std::vector<uint8_t> Codes;
+TLineVector<uint16_t> Pixels;
+TLineVector<uint8_t> Codes;
 std::vector<int32_t> Tops, Fogs;
 std::vector<uint8_t> Colours;
 // The picture columns of the drawn sprites' columns, a frame's width for each.
