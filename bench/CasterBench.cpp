@@ -94,7 +94,7 @@ void BuildWorld() {
         UniformRandom();
     BuildDistanceTable(UniformRandom);
     FieldOfView = HalfPi;
-    ProjectionScale = 320.0f;
+    ProjectionScale = FrameWidth / 2.0f;
 }
 
 // The two passes as the frame renderer runs them, from a frame that nothing has filled yet.

@@ -45,7 +45,7 @@ void BM_RenderFrame(benchmark::State& state) {
         CameraZ = static_cast<float>(SampleHeight(CameraX, CameraY) + 0.004);
         ComputeProjectionScale();
         RenderFrameBuffer();
-        benchmark::DoNotOptimize(FrameBuffer[190][320]);
+        benchmark::DoNotOptimize(FrameBuffer[HorizonRow][FrameWidth / 2]);
         view = (view + 1) % 8;
     }
 }

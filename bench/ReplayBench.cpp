@@ -24,7 +24,7 @@ const char* const GameKeys = "Up@0-10000,Left@500-560,Right@2000-2100,2@3000,Dow
 TEventSchedule RecordedGame(size_t& recordBytes) {
     std::vector<TScriptedClick> clicks;
     for (int32_t tick = 800; tick < GameTicks; tick += 800)
-        clicks.push_back({tick, 320, 250});
+        clicks.push_back({tick, FrameWidth / 2, 250});
     const TEventSchedule game = ScheduleFromScript(ParseKeyScript(GameKeys), clicks, GameTicks);
     recordBytes = RecordHeader(0).size() + RecordEndLine(GameTicks).size();
     for (const TGameEvent& event : game.Events)

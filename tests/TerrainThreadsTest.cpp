@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include "render/ColumnCaster.h"
 #include "render/Frame.h"
+#include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "terrain/Samplers.h"
 #include "world/World.h"
@@ -86,6 +88,65 @@ void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts
 
 TEST_F(TerrainWorkerPool, EveryThreadCountCastsThePlainCastersFrame) {
     ExpectFramesMatch(24, {1, 2, 3, 4});
+}
+
+// Sprites in front of the eye, overlapping each other and the terrain, some across the frame's
+// edges; their picture a pattern with transparent pixels.
+void PlaceSpritesInView(const TSpriteImage& image) {
+    for (TSprite& sprite : Sprites)
+        sprite.Active = 0;
+    for (int i = 0; i < 12; ++i) {
+        const double distance = 0.01 + 0.006 * i;
+        const double angle = CameraHeading + (i % 5 - 2) * 0.3;
+        TSprite& sprite = Sprites[i];
+        sprite.Init(&image, static_cast<float>(0.002 + 0.0015 * (i % 3)));
+        sprite.X = static_cast<float>(CameraX + distance * std::cos(angle));
+        sprite.Y = static_cast<float>(CameraY + distance * std::sin(angle));
+        sprite.Z = SampleHeight(sprite.X, sprite.Y);
+    }
+}
+
+// A detailed wide frame, sprites included, is the same with every thread count: each column
+// block draws its own columns' sprites after its terrain, on whichever thread casts it.
+TEST_F(TerrainWorkerPool, EveryThreadCountDrawsTheSameDetailedFrameWithItsSprites) {
+    BuildHillyWorld(400);
+    static TSpriteImage image;
+    for (int y = 0; y < SpriteImageSize; ++y)
+        for (int x = 0; x < SpriteImageSize; ++x)
+            image.Pixels[y][x] = (x / 8 + y / 8) % 3 == 0 ? 0 : static_cast<uint16_t>(x * 512 + y);
+    SetFrameShape({2, 32});
+    const size_t area = static_cast<size_t>(DrawnFrameShape().Width()) * DrawnFrameShape().Height();
+    TEyeStream eyes{11};
+    int shown = 0; // views where the sprites showed
+    for (int view = 0; view < 6; ++view) {
+        PlaceRandomEye(eyes, view);
+        ComputeProjectionScale();
+        UseTerrainThreads(1);
+        for (TSprite& sprite : Sprites)
+            sprite.Active = 0;
+        DrawShapedFrame();
+        const std::vector<uint8_t> terrainOnly(DrawnCodes(), DrawnCodes() + area);
+        PlaceSpritesInView(image);
+        std::vector<uint16_t> pixels;
+        std::vector<uint8_t> codes;
+        for (const int threads : {1, 2, 4}) {
+            SCOPED_TRACE(testing::Message() << "view " << view << ", " << threads << " threads");
+            UseTerrainThreads(threads);
+            DrawShapedFrame();
+            if (threads == 1) {
+                pixels.assign(DrawnPixels(), DrawnPixels() + area);
+                codes.assign(DrawnCodes(), DrawnCodes() + area);
+                shown += std::memcmp(codes.data(), terrainOnly.data(), area) != 0;
+                continue;
+            }
+            EXPECT_EQ(std::memcmp(DrawnPixels(), pixels.data(), area * sizeof pixels[0]), 0);
+            EXPECT_EQ(std::memcmp(DrawnCodes(), codes.data(), area), 0);
+        }
+    }
+    EXPECT_GE(shown, 3);
+    for (TSprite& sprite : Sprites)
+        sprite.Active = 0;
+    SetFrameShape({});
 }
 
 // A restarted pool starts its workers in the middle of the count of frames.

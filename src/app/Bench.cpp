@@ -113,15 +113,15 @@ bool FlyBenchFlight(TFlightConfig& config) {
         ComputeProjectionScale();
         const double cpuStart = ThreadMicroseconds();
         const TClock::time_point frameStart = TClock::now();
+        // A shaped frame's blocks draw their sprites with their terrain: all of it is timed
+        // as the terrain, and the sprites stage reads nothing.
         if (shaped)
-            DrawShapedBackgroundAndTerrain();
+            DrawShapedFrame();
         else
             DrawBackgroundAndTerrain();
         terrain.Samples.push_back(MicrosecondsSince(frameStart));
         start = TClock::now();
-        if (shaped)
-            DrawShapedSprites();
-        else
+        if (!shaped)
             DrawSprites();
         sprites.Samples.push_back(MicrosecondsSince(start));
         frame.Samples.push_back(MicrosecondsSince(frameStart));

@@ -24,13 +24,47 @@ namespace {
 
 using namespace caster;
 
-// The lane of sample index i, taken from the batch or from a new one of the given kind; or one
-// lane worked out the scalar way on the scalar path.
-template <bool Batched>
-[[gnu::always_inline]] inline int SampleAt(TSampleBatch& b, const TRay& ray, const float* distances,
-                                           int32_t i, bool hidden) {
+// SampleColor of a lane of a run batch, from the steps that PrepareDraws worked out.
+inline uint8_t BatchColour(const TSampleBatch& b, int lane) {
+    const uint8_t* base = &ColorMap[0][0] + b.Texel[lane];
+    const uint8_t left = BlendIndex[base[0]][base[b.Down[lane]]][b.StepY[lane]];
+    const uint8_t right = BlendIndex[base[b.Right[lane]]][base[b.Diagonal[lane]]][b.StepY[lane]];
+    return BlendIndex[left][right][b.StepX[lane]];
+}
+
+// The two ways a strip's samples are taken; CastStrip is written once over either. Each step
+// leaves in the batch lane it returns exactly what the plain caster works out for that sample.
+//
+// The scalar path: one sample at a time, in lane 0, as the cast comes to it.
+struct TScalarPath {
+    [[gnu::always_inline]] static int Take(TSampleBatch& b, const TRay& ray, const float* distances,
+                                           int32_t i, bool /*hidden*/) {
+        b.D[0] = distances[i];
+        SampleLane<false>(b, 0, ray);
+        return 0;
+    }
+    [[gnu::always_inline]] static int32_t HighestRow(const TSampleBatch&, int, const TRay& ray,
+                                                     float d) {
+        return HighestRowAt(ray, d);
+    }
+    // The sample carried over a hidden run: the scalar path always takes it anew.
+    [[gnu::always_inline]] static bool CarriedFromBatch(TSampleBatch&, const TRay&, const float*,
+                                                        int32_t, uint8_t&, int32_t&) {
+        return false;
+    }
+    [[gnu::always_inline]] static void Drawn(TSampleBatch& b, int lane, float d, uint8_t& colour,
+                                             int32_t& fog) {
+        colour = SampleColor(b.X[lane], b.Y[lane]);
+        fog = FogLevel(d, b.H[lane]);
+    }
+};
+
 #if MIRT_BATCHED_SAMPLING
-    if constexpr (Batched) {
+// The batched path: eight samples at once (BatchedSampler.h), a run batch of consecutive indices
+// while samples show and a hidden batch of the indices a hidden run visits.
+struct TBatchedPath {
+    [[gnu::always_inline]] static int Take(TSampleBatch& b, const TRay& ray, const float* distances,
+                                           int32_t i, bool hidden) {
         // A hidden run may start in a run batch: its first indices are then often in it already.
         const uint32_t inRun = static_cast<uint32_t>(i - b.First);
         if (b.Run && inRun < RunLanes)
@@ -43,20 +77,37 @@ template <bool Batched>
             FetchHidden(b, ray, distances, i);
         return b.Next++;
     }
+    [[gnu::always_inline]] static int32_t HighestRow(const TSampleBatch& b, int lane, const TRay&,
+                                                     float) {
+        return b.HighestRow[lane];
+    }
+    // The run resumes at sample i from a run batch that holds the carried sample i - 1 too; its
+    // colour and fog come from the batch where its position needed no wrapping, since the
+    // carried sample is taken at the unwrapped position. False: take it the scalar way.
+    [[gnu::always_inline]] static bool CarriedFromBatch(TSampleBatch& b, const TRay& ray,
+                                                        const float* distances, int32_t i,
+                                                        uint8_t& colour, int32_t& fog) {
+        if (!b.Run || static_cast<uint32_t>(i - 1 - b.First) >= RunLanes ||
+            static_cast<uint32_t>(i - b.First) >= RunLanes)
+            FetchRun(b, ray, distances, i - 1);
+        const uint32_t at = static_cast<uint32_t>(i - 1 - b.First);
+        if (!(b.Inside >> at & 1))
+            return false;
+        if (!b.Prepared)
+            Prepare(b);
+        colour = BatchColour(b, static_cast<int>(at));
+        fog = b.Fog[at];
+        return true;
+    }
+    [[gnu::always_inline]] static void Drawn(TSampleBatch& b, int lane, float, uint8_t& colour,
+                                             int32_t& fog) {
+        if (!b.Prepared)
+            Prepare(b);
+        colour = BatchColour(b, lane);
+        fog = b.Fog[lane];
+    }
+};
 #endif
-    (void)hidden;
-    b.D[0] = distances[i];
-    SampleLane<false>(b, 0, ray);
-    return 0;
-}
-
-// SampleColor of a lane of a run batch, from the steps that PrepareDraws worked out.
-inline uint8_t BatchColour(const TSampleBatch& b, int lane) {
-    const uint8_t* base = &ColorMap[0][0] + b.Texel[lane];
-    const uint8_t left = BlendIndex[base[0]][base[b.Down[lane]]][b.StepY[lane]];
-    const uint8_t right = BlendIndex[base[b.Right[lane]]][base[b.Diagonal[lane]]][b.StepY[lane]];
-    return BlendIndex[left][right][b.StepX[lane]];
-}
 
 template <int W>
 inline void StoreColumnState(int32_t column, int32_t value, int32_t* state) {
@@ -72,7 +123,7 @@ inline void StoreColumnState(int32_t column, int32_t value, int32_t* state) {
 struct TStripAngles {
     uint32_t Heading, Ray, Linear; // the float bits of the angles
     bool Valid;
-    float FishEye, C, S;
+    float FishEye, Cos, Sin; // of the fish-eye angle, and the ray's direction
 };
 TStripAngles NearStripAngles[FrameWidth / 4];
 TStripAngles FarStripAngles[FrameWidth / 2];
@@ -99,8 +150,8 @@ inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float lin
     if (!a.Valid || a.Heading != heading || a.Ray != ray || a.Linear != linear) {
         a.FishEye = static_cast<float>(
             1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(linearAngle)));
-        a.C = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
-        a.S = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
+        a.Cos = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
+        a.Sin = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
         a.Heading = heading;
         a.Ray = ray;
         a.Linear = linear;
@@ -117,22 +168,22 @@ inline double ScaleOf(const TTarget& target) {
         return target.Scale;
 }
 
-// The cast of one strip, inlined into the scalar and the batched entry points below, so that the
-// batched one is compiled for AVX2 as a whole and its sampler inlined.
-template <int W, bool Batched, class TTarget>
+// The cast of one strip along the sampling path TPath, inlined into the scalar and the batched
+// entry points below, so that the batched one is compiled for AVX2 as a whole and its sampler
+// inlined.
+template <int W, class TPath, class TTarget>
 [[gnu::always_inline]] inline void CastStrip(const TTarget& target, int32_t Column,
                                              const float* Distances, float OriginX, float OriginY,
                                              float RayAngle, int32_t StartIndex,
                                              float DistanceLimit, float LinearAngle) {
     const TStripAngles& angles = StripAngles<W, TTarget>(Column, RayAngle, LinearAngle);
-    const float fishEye = angles.FishEye;
-    const double c = angles.C;
-    const double s = angles.S;
+    const double c = angles.Cos;
+    const double s = angles.Sin;
     const double originX = OriginX;
     const double originY = OriginY;
     const double eye = CameraZ;
     const double scale = ScaleOf(target);
-    const double factor = fishEye;
+    const double factor = angles.FishEye;
     const TRay ray{originX, originY, c, s, eye, scale, factor, target.Horizon};
     TSampleBatch batch;
 
@@ -161,7 +212,7 @@ template <int W, bool Batched, class TTarget>
     int32_t fogLeft = -1;
 
     while (i <= LastSample && d <= DistanceLimit) {
-        const int lane = SampleAt<Batched>(batch, ray, Distances, i, resample);
+        const int lane = TPath::Take(batch, ray, Distances, i, resample);
         d = batch.D[lane];
         const int32_t row = batch.Row[lane];
         if (row >= top) {
@@ -169,49 +220,23 @@ template <int W, bool Batched, class TTarget>
             // (and terrain at or below the eye never above the horizon). Once even that is
             // hidden, every later sample is too: they would only be skipped, so stop here.
             colourLeft = 0;
-            const int32_t highestRow = Batched ? batch.HighestRow[lane] : HighestRowAt(ray, d);
-            if (highestRow >= top)
+            if (TPath::HighestRow(batch, lane, ray, d) >= top)
                 break;
             i = NextHiddenIndex(i, d) - 1;
             resample = true;
         } else if (resample) {
+            // The first sample that shows after a hidden run: the run resumes one index back,
+            // from the sample before it, carried as the colour and fog that the fill starts from.
             resample = false;
             d = Distances[i - 2];
             i -= 1;
-#if MIRT_BATCHED_SAMPLING
-            if constexpr (Batched) {
-                // The run resumes from a run batch that holds the carried sample too; its colour
-                // and fog come from the batch where its position needed no wrapping, since the
-                // carried sample is taken at the unwrapped position.
-                if (!batch.Run || static_cast<uint32_t>(i - 1 - batch.First) >= RunLanes ||
-                    static_cast<uint32_t>(i - batch.First) >= RunLanes)
-                    FetchRun(batch, ray, Distances, i - 1);
-                const uint32_t at = static_cast<uint32_t>(i - 1 - batch.First);
-                if (batch.Inside >> at & 1) {
-                    if (!batch.Prepared)
-                        Prepare(batch);
-                    colour = BatchColour(batch, at);
-                    fog = batch.Fog[at];
-                    continue;
-                }
-            }
-#endif
-            takeCarried();
+            if (!TPath::CarriedFromBatch(batch, ray, Distances, i, colour, fog))
+                takeCarried();
             continue;
         } else {
             const uint8_t prevColour = colour;
             const int32_t prevFog = fog;
-            if constexpr (Batched) {
-#if MIRT_BATCHED_SAMPLING
-                if (!batch.Prepared)
-                    Prepare(batch);
-#endif
-                colour = BatchColour(batch, lane);
-                fog = batch.Fog[lane];
-            } else {
-                colour = SampleColor(batch.X[lane], batch.Y[lane]);
-                fog = FogLevel(d, batch.H[lane]);
-            }
+            TPath::Drawn(batch, lane, d, colour, fog);
             FillStrip<W>(target, Column, top, row, prevColour, prevFog, colour, fog,
                          static_cast<uint8_t>(255 - i));
             top = row;
@@ -231,12 +256,16 @@ template <int W, bool Batched, class TTarget>
         std::memset(&target.Colours[Column], colourLeft, W);
 }
 
+template <class TTarget>
+using TStripCast = void (*)(const TTarget&, int32_t, const float*, float, float, float, int32_t,
+                            float, float);
+
 template <int W, class TTarget>
 void CastStripScalar(const TTarget& target, int32_t Column, const float* Distances, float OriginX,
                      float OriginY, float RayAngle, int32_t StartIndex, float DistanceLimit,
                      float LinearAngle) {
-    CastStrip<W, false>(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
-                        DistanceLimit, LinearAngle);
+    CastStrip<W, TScalarPath>(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
+                              DistanceLimit, LinearAngle);
 }
 
 #if MIRT_BATCHED_SAMPLING
@@ -245,8 +274,8 @@ __attribute__((target("avx2"))) void
 CastStripBatched(const TTarget& target, int32_t Column, const float* Distances, float OriginX,
                  float OriginY, float RayAngle, int32_t StartIndex, float DistanceLimit,
                  float LinearAngle) {
-    CastStrip<W, true>(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
-                       DistanceLimit, LinearAngle);
+    CastStrip<W, TBatchedPath>(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
+                               DistanceLimit, LinearAngle);
 }
 
 bool UseBatched = CpuHasAvx2();
@@ -254,17 +283,22 @@ bool UseBatched = CpuHasAvx2();
 constexpr bool UseBatched = false;
 #endif
 
+// The cast of a strip W columns wide on the sampling path in use.
+template <int W, class TTarget>
+TStripCast<TTarget> StripCast() {
+#if MIRT_BATCHED_SAMPLING
+    if (UseBatched)
+        return CastStripBatched<W, TTarget>;
+#endif
+    return CastStripScalar<W, TTarget>;
+}
+
 template <class TTarget>
 inline void CastInto(const TTarget& target, int32_t Column, const float* Distances, float OriginX,
                      float OriginY, float RayAngle, int32_t StartIndex, float DistanceLimit,
                      int32_t PassShift, float LinearAngle) {
-#if MIRT_BATCHED_SAMPLING
-    const auto cast =
-        PassShift == 2 ? (UseBatched ? CastStripBatched<4, TTarget> : CastStripScalar<4, TTarget>)
-                       : (UseBatched ? CastStripBatched<2, TTarget> : CastStripScalar<2, TTarget>);
-#else
-    const auto cast = PassShift == 2 ? CastStripScalar<4, TTarget> : CastStripScalar<2, TTarget>;
-#endif
+    const TStripCast<TTarget> cast =
+        PassShift == 2 ? StripCast<4, TTarget>() : StripCast<2, TTarget>();
     cast(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
          LinearAngle);
 }

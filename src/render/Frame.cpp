@@ -9,6 +9,7 @@
 
 #include "render/ColumnCaster.h"
 #include "render/Sprites.h"
+#include "render/TerrainPasses.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
 
@@ -16,16 +17,7 @@ namespace mirt {
 
 namespace {
 
-struct TPassPlan {
-    int32_t Shift;      // strips are 1 << Shift columns wide
-    int32_t StartIndex; // first sample index of every strip
-};
-
-constexpr TPassPlan Passes[] = {{2, 0}, {1, 40}}; // near, then far
-constexpr int32_t PassCount = 2;
 constexpr int32_t MostStrips = FrameWidth >> 1;
-constexpr float FarDistanceLimit = 100.0f;
-constexpr int NearLimitIndex = 38; // the near pass ends past DistanceTable[0][38]
 
 // The terrain is cast in blocks of columns, each block near pass first, then far pass. A strip
 // reads and writes only the buffers and the column state of its own columns, and the far pass of
@@ -34,17 +26,15 @@ constexpr int NearLimitIndex = 38; // the near pass ends past DistanceTable[0][3
 // Small blocks share the work out evenly; the threads take them from opposite ends
 // (TerrainWorkers.cpp), so neighbouring blocks on different threads, which share cache lines of
 // DepthBuffer, are rare.
-constexpr int32_t BlockColumns = 32;
+constexpr int32_t BlockColumns = TerrainBlockColumns;
 constexpr int32_t TerrainBlocks = FrameWidth / BlockColumns;
 static_assert(FrameWidth % BlockColumns == 0);
 
 // Everything a strip needs from the frame, worked out before the blocks start.
 struct TTerrainPlan {
-    float RayAngle[PassCount][MostStrips];
-    float LinearAngle[PassCount][MostStrips];
-    float DistanceLimit[PassCount];
-    float OriginX;
-    float OriginY;
+    float RayAngle[TerrainPassCount][MostStrips];
+    float LinearAngle[TerrainPassCount][MostStrips];
+    TStripCommon Common;
     bool DrawsBackground; // each block draws its columns' background first
     int SkyOffset;
 };
@@ -71,7 +61,7 @@ const std::array<double, FrameWidth>& RayOffsets() {
     static const std::array<double, FrameWidth> offsets = [] {
         std::array<double, FrameWidth> a;
         for (int x = 0; x < FrameWidth; ++x)
-            a[x] = std::atan((320.0 - x) * 2.0 / 640.0);
+            a[x] = std::atan((FrameWidth / 2.0 - x) * 2.0 / double{FrameWidth});
         return a;
     }();
     return offsets;
@@ -79,11 +69,11 @@ const std::array<double, FrameWidth>& RayOffsets() {
 
 // The strips' angles in strip order. LinearAngle is a running float sum, so it has to be summed
 // in that order whatever order the strips are cast in.
-void PlanPass(int32_t p, const TPassPlan& pass) {
+void PlanPass(int32_t p, const TTerrainPass& pass) {
     const std::array<double, FrameWidth>& offsets = RayOffsets();
     const int strips = FrameWidth >> pass.Shift;
-    const float angleStep =
-        static_cast<float>(-static_cast<double>(1 << pass.Shift) * FieldOfView / 640.0);
+    const float angleStep = static_cast<float>(-static_cast<double>(1 << pass.Shift) * FieldOfView /
+                                               double{FrameWidth});
     float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
     for (int k = 0; k < strips; ++k) {
         const int x = k << pass.Shift;
@@ -123,14 +113,14 @@ void CastBlock(const void* context, int32_t block) {
     const TTerrainPlan& plan = *static_cast<const TTerrainPlan*>(context);
     if (plan.DrawsBackground)
         DrawBlockBackground(block * BlockColumns, plan.SkyOffset);
-    for (int32_t p = 0; p < PassCount; ++p) {
-        const TPassPlan& pass = Passes[p];
+    for (int32_t p = 0; p < TerrainPassCount; ++p) {
+        const TTerrainPass& pass = TerrainPasses[p];
         const int32_t first = (block * BlockColumns) >> pass.Shift;
         const int32_t end = ((block + 1) * BlockColumns) >> pass.Shift;
         for (int32_t k = first; k < end; ++k)
-            CastColumn(k << pass.Shift, DistanceTable[k % DistanceRows], plan.OriginX, plan.OriginY,
-                       plan.RayAngle[p][k], pass.StartIndex, plan.DistanceLimit[p], pass.Shift,
-                       plan.LinearAngle[p][k]);
+            CastColumn(k << pass.Shift, DistanceTable[k % DistanceRows], plan.Common.OriginX,
+                       plan.Common.OriginY, plan.RayAngle[p][k], pass.StartIndex,
+                       plan.Common.DistanceLimit[p], pass.Shift, plan.LinearAngle[p][k]);
     }
 }
 
@@ -138,17 +128,18 @@ void CastBlock(const void* context, int32_t block) {
 
 void ComputeProjectionScale() {
     const long double half = static_cast<long double>(FieldOfView) / 2;
-    ProjectionScale = static_cast<float>(std::cos(half) / std::sin(half) * 640 / 2);
+    ProjectionScale = static_cast<float>(std::cos(half) / std::sin(half) * FrameWidth / 2);
 }
 
 int SkyOffset(float heading) {
     constexpr long double Pi = std::numbers::pi_v<long double>;
-    const long double v = ((-2 * static_cast<long double>(heading)) / Pi) * 640 + 8000 * Pi;
+    // A quarter turn scrolls the sky by a frame's width.
+    const long double v = ((-2 * static_cast<long double>(heading)) / Pi) * FrameWidth + 8000 * Pi;
     if (!std::isfinite(v))
         return 0;
-    long double offset = std::fmod(std::floor(v), 640.0L);
+    long double offset = std::fmod(std::floor(v), static_cast<long double>(SkyWidth));
     if (offset < 0)
-        offset += 640;
+        offset += SkyWidth;
     return static_cast<int>(offset);
 }
 
@@ -170,12 +161,9 @@ void BeginFrame() {
 namespace {
 
 void CastBlocks(bool drawBackground) {
-    for (int32_t p = 0; p < PassCount; ++p)
-        PlanPass(p, Passes[p]);
-    Plan.DistanceLimit[0] = DistanceTable[0][NearLimitIndex];
-    Plan.DistanceLimit[1] = FarDistanceLimit;
-    Plan.OriginX = CameraX;
-    Plan.OriginY = CameraY;
+    for (int32_t p = 0; p < TerrainPassCount; ++p)
+        PlanPass(p, TerrainPasses[p]);
+    Plan.Common = PlanStripCommon();
     Plan.DrawsBackground = drawBackground;
     Plan.SkyOffset = SkyOffset(CameraHeading);
     RunTerrainBlocks(CastBlock, &Plan, TerrainBlocks);

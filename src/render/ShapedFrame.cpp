@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "render/Frame.h"
 #include "render/Sprites.h"
 #include "render/StripTarget.h"
+#include "render/TerrainPasses.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
 
@@ -20,44 +22,58 @@ namespace mirt {
 
 namespace {
 
-struct TPassPlan {
-    int32_t Shift;      // strips are 1 << Shift columns wide
-    int32_t StartIndex; // first sample index of every strip
-};
-
-// As the exact frame's passes (Frame.cpp): the pass change and the far end are distances and
-// sample indices, the same along a ray at any detail.
-constexpr TPassPlan Passes[] = {{2, 0}, {1, 40}};
-constexpr int32_t PassCount = 2;
 constexpr int32_t MostStrips = MaxFrameColumns >> 1;
-constexpr float FarDistanceLimit = 100.0f;
-constexpr int NearLimitIndex = 38;
-constexpr int32_t BlockColumns = 32; // the last block of a frame may be 16 columns
+constexpr int32_t BlockColumns = TerrainBlockColumns; // the last block of a frame may be 16 columns
 static_assert(MaxFrameColumns % BlockColumns == 0);
 
 // Everything a strip needs from the frame, worked out before the blocks start.
 struct TShapedPlan {
     TShapedTarget Target;
     int32_t Width;
-    float RayAngle[PassCount][MostStrips];
-    float LinearAngle[PassCount][MostStrips];
-    uint8_t DistanceRow[PassCount][MostStrips];
-    float DistanceLimit[PassCount];
-    float OriginX;
-    float OriginY;
+    float RayAngle[TerrainPassCount][MostStrips];
+    float LinearAngle[TerrainPassCount][MostStrips];
+    uint8_t DistanceRow[TerrainPassCount][MostStrips]; // the same for every frame of the shape
+    TStripCommon Common;
     const uint16_t* Sky; // SkyRows rows of SkyColumns
     int32_t SkyRows;
     int32_t SkyColumns;
-    int32_t SkyStart; // the sky column shown in frame column 0
+    int32_t SkyStart;                  // the sky column shown in frame column 0
+    TShapedSprite Placed[SpriteSlots]; // the sprites drawn, in slot order
+    int32_t SpriteCount;
 };
+
+// Storage that starts on a cache line. A block of 32 columns then writes one line of pixels
+// per row, where a buffer at malloc's usual 16 bytes into a line has every block row straddle
+// two, shared with the neighbouring blocks: twice the lines for a strip's fill to bring in,
+// and lines written by two threads at once.
+constexpr size_t CacheLine = 64;
+template <class T>
+struct TLineAllocator {
+    using value_type = T;
+    TLineAllocator() = default;
+    template <class U>
+    TLineAllocator(const TLineAllocator<U>&) {}
+    T* allocate(size_t n) {
+        return static_cast<T*>(::operator new (n * sizeof(T), std::align_val_t{CacheLine}));
+    }
+    void deallocate(T* p, size_t) { ::operator delete (p, std::align_val_t{CacheLine}); }
+    template <class U>
+    bool operator==(const TLineAllocator<U>&) const {
+        return true;
+    }
+};
+template <class T>
+using TLineVector = std::vector<T, TLineAllocator<T>>;
 
 TFrameShape Shape;
 TShapedPlan Plan;
 // The buffers of the shaped frame and its column state, sized by SetFrameShape.
-std::vector<uint16_t> Pixels;
-std::vector<uint8_t> Codes;
+TLineVector<uint16_t> Pixels;
+TLineVector<uint8_t> Codes;
 std::vector<int32_t> Tops, Fogs;
 std::vector<uint8_t> Colours;
+// The picture columns of the drawn sprites' columns, a frame's width for each.
+std::vector<uint8_t> SpriteColumns;
 // The angle of the ray through each column from the view direction (see RayOffsets in
 // Frame.cpp, whose values the central columns repeat at detail 1).
 std::vector<double> RayOffsets;
@@ -111,12 +127,14 @@ int SkyStart(float heading, int n) {
     if (n == 1)
         return SkyOffset(heading);
     constexpr long double Pi = std::numbers::pi_v<long double>;
-    const long double v = (((-2 * static_cast<long double>(heading)) / Pi) * 640 + 8000 * Pi) * n;
+    const long double v =
+        (((-2 * static_cast<long double>(heading)) / Pi) * FrameWidth + 8000 * Pi) * n;
     if (!std::isfinite(v))
         return 0;
-    long double offset = std::fmod(std::floor(v), 640.0L * n);
+    const long double columns = static_cast<long double>(SkyWidth) * n;
+    long double offset = std::fmod(std::floor(v), columns);
     if (offset < 0)
-        offset += 640.0L * n;
+        offset += columns;
     return static_cast<int>(offset);
 }
 
@@ -179,29 +197,44 @@ void CastShapedBlock(const void* context, int32_t block) {
     const int32_t x0 = block * BlockColumns;
     const int32_t x1 = std::min(x0 + BlockColumns, plan.Width);
     std::fill(plan.Target.Tops + x0, plan.Target.Tops + x1, plan.Target.Height);
-    for (int32_t p = 0; p < PassCount; ++p) {
-        const TPassPlan& pass = Passes[p];
+    for (int32_t p = 0; p < TerrainPassCount; ++p) {
+        const TTerrainPass& pass = TerrainPasses[p];
         for (int32_t k = x0 >> pass.Shift; k < x1 >> pass.Shift; ++k)
             CastShapedColumn(plan.Target, k << pass.Shift, DistanceTable[plan.DistanceRow[p][k]],
-                             plan.OriginX, plan.OriginY, plan.RayAngle[p][k], pass.StartIndex,
-                             plan.DistanceLimit[p], pass.Shift, plan.LinearAngle[p][k]);
+                             plan.Common.OriginX, plan.Common.OriginY, plan.RayAngle[p][k],
+                             pass.StartIndex, plan.Common.DistanceLimit[p], pass.Shift,
+                             plan.LinearAngle[p][k]);
     }
     DrawBlockBackground(plan, x0, x1);
+    for (int32_t i = 0; i < plan.SpriteCount; ++i)
+        DrawShapedSpriteColumns(plan.Placed[i], plan.Target, x0, x1);
 }
 
-// The strips' angles and distance rows. The central frame's strips take the exact frame's
-// angles, LinearAngle a running float sum from central column 0 as there; the strips of the
-// side columns continue the rays at the same steps across the frame, and their fish-eye angle
-// follows their ray's angle, scaled by the field of view as it is at the central frame's edges:
-// the terrain then stays in step with the sprites out to the sides, and the angle never
-// reaches a right angle however wide the frame.
-void PlanPass(int32_t p, const TPassPlan& pass) {
+// The sprites' places, in slot order, for the blocks to draw.
+void PlaceSprites() {
+    Plan.SpriteCount = 0;
+    for (TSprite& sprite : Sprites) {
+        uint8_t* columns =
+            SpriteColumns.data() + static_cast<size_t>(Plan.SpriteCount) * Plan.Width;
+        if (sprite.Active &&
+            PlaceShapedSprite(sprite, Plan.Target, Plan.Placed[Plan.SpriteCount], columns))
+            ++Plan.SpriteCount;
+    }
+}
+
+// The strips' angles. The central frame's strips take the exact frame's angles, LinearAngle a
+// running float sum from central column 0 as there; the strips of the side columns continue the
+// rays at the same steps across the frame, and their fish-eye angle follows their ray's angle,
+// scaled by the field of view as it is at the central frame's edges: the terrain then stays in
+// step with the sprites out to the sides, and the angle never reaches a right angle however
+// wide the frame.
+void PlanPass(int32_t p, const TTerrainPass& pass) {
     const int32_t n = Shape.Detail;
     const int32_t central = Plan.Target.Central;
     const int32_t width = Plan.Width;
     const int32_t centralColumns = FrameWidth * n;
-    const float angleStep =
-        static_cast<float>(-static_cast<double>(1 << pass.Shift) * FieldOfView / (640.0 * n));
+    const float angleStep = static_cast<float>(-static_cast<double>(1 << pass.Shift) * FieldOfView /
+                                               (double{FrameWidth} * n));
     float linearAngle = static_cast<float>(FieldOfView / 2.0 + CameraHeading);
     for (int32_t c = 0; c < centralColumns; c += 1 << pass.Shift) {
         const int32_t x = c + central;
@@ -216,9 +249,20 @@ void PlanPass(int32_t p, const TPassPlan& pass) {
         Plan.RayAngle[p][k] = static_cast<float>(CameraHeading + RayOffsets[x]);
         if (c < 0 || c >= centralColumns)
             Plan.LinearAngle[p][k] = static_cast<float>(CameraHeading + RayOffsets[x] * sideScale);
-        const int32_t strip = c / (1 << pass.Shift); // exact: c is a multiple of 8
-        Plan.DistanceRow[p][k] =
-            static_cast<uint8_t>(((strip % DistanceRows) + DistanceRows) % DistanceRows);
+    }
+}
+
+// The distance row of every strip: the exact frame's rows from central column 0 on, continued
+// to the sides.
+void PlanDistanceRows() {
+    for (int32_t p = 0; p < TerrainPassCount; ++p) {
+        const int32_t shift = TerrainPasses[p].Shift;
+        for (int32_t x = 0; x < Plan.Width; x += 1 << shift) {
+            const int32_t strip =
+                (x - Plan.Target.Central) / (1 << shift); // exact: a multiple of 8
+            Plan.DistanceRow[p][x >> shift] =
+                static_cast<uint8_t>(((strip % DistanceRows) + DistanceRows) % DistanceRows);
+        }
     }
 }
 
@@ -238,6 +282,7 @@ void SetFrameShape(const TFrameShape& shape) {
         Tops = {};
         Fogs = {};
         Colours = {};
+        SpriteColumns = {};
         RayOffsets = {};
         ScaledSky = {};
         return;
@@ -250,16 +295,18 @@ void SetFrameShape(const TFrameShape& shape) {
     Tops.assign(width, height);
     Fogs.assign(width, 0);
     Colours.assign(width, 0);
+    SpriteColumns.assign(static_cast<size_t>(SpriteSlots) * width, 0);
     RayOffsets.resize(width);
     const int32_t n = shape.Detail;
     for (int32_t x = 0; x < width; ++x) {
         const double c = x - shape.SideColumns;
-        RayOffsets[x] = std::atan((320.0 * n - c) * 2.0 / (640.0 * n));
+        RayOffsets[x] = std::atan((FrameWidth / 2.0 * n - c) * 2.0 / (double{FrameWidth} * n));
     }
     Plan.Target = {
         Pixels.data(), Codes.data(),   Tops.data(), Colours.data(),    Fogs.data(), width,
         height,        HorizonRow * n, n,           shape.SideColumns, 1.0};
     Plan.Width = width;
+    PlanDistanceRows();
     // Sized now, filled before the first frame, so that no frame allocates.
     ScaledSky.resize(n > 1 ? static_cast<size_t>(SkyHeight) * n * SkyWidth * n : 0);
     SkyStale = true;
@@ -281,7 +328,7 @@ const uint8_t* DrawnCodes() {
     return Shape.IsDefault() ? &DepthBuffer[0][0] : Codes.data();
 }
 
-void DrawShapedBackgroundAndTerrain() {
+void DrawShapedFrame() {
     const int32_t n = Shape.Detail;
     if (SkyStale && n > 1)
         ScaleSky(n);
@@ -293,19 +340,11 @@ void DrawShapedBackgroundAndTerrain() {
     const int32_t start = SkyStart(CameraHeading, n) - Shape.SideColumns;
     Plan.SkyStart = ((start % Plan.SkyColumns) + Plan.SkyColumns) % Plan.SkyColumns;
     Plan.Target.Scale = static_cast<double>(ProjectionScale) * n;
-    for (int32_t p = 0; p < PassCount; ++p)
-        PlanPass(p, Passes[p]);
-    Plan.DistanceLimit[0] = DistanceTable[0][NearLimitIndex];
-    Plan.DistanceLimit[1] = FarDistanceLimit;
-    Plan.OriginX = CameraX;
-    Plan.OriginY = CameraY;
+    for (int32_t p = 0; p < TerrainPassCount; ++p)
+        PlanPass(p, TerrainPasses[p]);
+    Plan.Common = PlanStripCommon();
+    PlaceSprites();
     RunTerrainBlocks(CastShapedBlock, &Plan, (Plan.Width + BlockColumns - 1) / BlockColumns);
-}
-
-void DrawShapedSprites() {
-    for (TSprite& sprite : Sprites)
-        if (sprite.Active)
-            DrawShapedSprite(sprite, Plan.Target);
 }
 
 void RenderDrawnFrame() {
@@ -314,8 +353,7 @@ void RenderDrawnFrame() {
         ExactOwed = false; // that frame is the exact one
         return;
     }
-    DrawShapedBackgroundAndTerrain();
-    DrawShapedSprites();
+    DrawShapedFrame();
     TakeViewSnapshot(PickView);
     ExactOwed = true;
 }
@@ -327,8 +365,7 @@ void RenderDrawnView(const TViewSnapshot& view) {
     }
     LendView(view);
     ComputeProjectionScale();
-    DrawShapedBackgroundAndTerrain();
-    DrawShapedSprites();
+    DrawShapedFrame();
     RestoreWorldView();
 }
 

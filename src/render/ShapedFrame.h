@@ -48,8 +48,10 @@ void OweExactFrame(const TViewSnapshot& view);
 // A restart cleared the world's frame: the drawn frame is cleared too, and no exact frame is owed.
 void ClearDrawnFrame();
 
-// The stages of a shaped frame, apart for timing: sky, fog colour and terrain, then the sprites.
-void DrawShapedBackgroundAndTerrain();
-void DrawShapedSprites();
+// The drawing of a shaped frame, without the snapshot for picking that RenderDrawnFrame takes:
+// the sky, fog colour, terrain and sprites, in blocks of columns shared among the terrain
+// workers in use, each block drawing its own columns' sprites after its terrain (the frame is
+// the same bit for bit with any number of them).
+void DrawShapedFrame();
 
 } // namespace mirt

@@ -98,41 +98,13 @@ void DrawSprite(TSprite& sprite) {
     }
 }
 
-namespace {
-
-// Columns first..last of the rows of a shaped sprite, u starting at u0 in the first column.
-void DrawSpriteColumns(const TSprite& sprite, const TShapedTarget& target, int32_t first,
-                       int32_t last, float u0, int32_t top, int32_t size, float step,
-                       const uint16_t* fogged, bool fogless) {
-    float v = top > 0 ? 0.0f : static_cast<float>(static_cast<double>(-top) * step);
-    const uint8_t depth = sprite.Depth;
-    int32_t y = top < 0 ? 0 : top;
-    const int32_t bottom = top + size - 1 < target.Height - 1 ? top + size - 1 : target.Height - 1;
-    for (; y <= bottom; ++y) {
-        const uint16_t* texels = sprite.Image->Pixels[RoundHalfEven(v)];
-        uint16_t* out = target.Pixels + static_cast<ptrdiff_t>(y) * target.Stride;
-        uint8_t* codes = target.Codes + static_cast<ptrdiff_t>(y) * target.Stride;
-        float u = u0;
-        for (int32_t x = first; x <= last; ++x) {
-            const uint16_t c = texels[RoundHalfEven(u)];
-            if (c != 0 && depth > codes[x]) {
-                out[x] = fogless ? c : fogged[c];
-                codes[x] = depth;
-            }
-            u += step;
-        }
-        v += step;
-    }
-}
-
-} // namespace
-
-void DrawShapedSprite(TSprite& sprite, const TShapedTarget& target) {
+bool PlaceShapedSprite(TSprite& sprite, const TShapedTarget& target, TShapedSprite& place,
+                       uint8_t* columns) {
     ProjectSprite(sprite);
     if (sprite.Image == nullptr || sprite.ScreenX <= BehindCamera)
-        return;
+        return false;
     if (sprite.ScreenSize < SmallestDrawn || sprite.ScreenSize > LargestDrawn)
-        return; // drawn at every detail exactly when the exact frame draws it
+        return false; // drawn at every detail exactly when the exact frame draws it
     // ProjectSprite's steps again, the place and size then scaled by the detail.
     const double heading = CameraHeading;
     const float dx = static_cast<float>(static_cast<double>(sprite.X) - CameraX);
@@ -147,25 +119,79 @@ void DrawShapedSprite(TSprite& sprite, const TShapedTarget& target) {
     const int32_t screenY = RoundHalfEven((static_cast<double>(CameraZ) - sprite.Z) * scale * n +
                                           static_cast<double>(HorizonRow * n));
     const int32_t size = RoundHalfEven(static_cast<double>(scale) * sprite.Size * n);
-    const int32_t half = size / 2;
-    const int32_t left = screenX - half;
-    const int32_t top = screenY - half;
+    const int32_t left = screenX - size / 2;
     const int32_t right = left + size - 1;
     const float step = static_cast<float>(static_cast<double>(LastImagePixel) / size);
-    const int32_t fog = FogLevel(DistanceTable[0][255 - sprite.Depth], sprite.Z);
-    const auto columns = [&](int32_t from, int32_t to) {
+    place.First = left > 0 ? left : 0;
+    place.Last = right < target.Stride - 1 ? right : target.Stride - 1;
+    if (place.First > place.Last)
+        return false;
+    // The picture column steps through each side of the central frame's left edge apart, from
+    // where the sprite enters that side.
+    const auto stepColumns = [&](int32_t from, int32_t to) {
         const int32_t first = left > from ? left : from;
         const int32_t last = right < to ? right : to;
-        if (first > last)
-            return;
-        const float u0 =
+        float u =
             first > left ? static_cast<float>(static_cast<double>(first - left) * step) : 0.0f;
-        DrawSpriteColumns(sprite, target, first, last, u0, top, size, step, FogTable[fog],
-                          fog == 0);
+        for (int32_t x = first; x <= last; ++x) {
+            columns[x - place.First] = static_cast<uint8_t>(RoundHalfEven(u));
+            u += step;
+        }
     };
     const int32_t central = target.Central > 0 ? target.Central : 0;
-    columns(0, central - 1);
-    columns(central, target.Stride - 1);
+    stepColumns(0, central - 1);
+    stepColumns(central, target.Stride - 1);
+    const int32_t fog = FogLevel(DistanceTable[0][255 - sprite.Depth], sprite.Z);
+    place.Image = sprite.Image;
+    place.Fogged = fog == 0 ? nullptr : FogTable[fog];
+    place.Top = screenY - size / 2;
+    place.Size = size;
+    place.Step = step;
+    place.Depth = sprite.Depth;
+    place.Columns = columns;
+    return true;
+}
+
+namespace {
+
+template <bool Fogless>
+void DrawShapedSpriteRows(const TShapedSprite& place, const TShapedTarget& target, int32_t first,
+                          int32_t last) {
+    const int32_t top = place.Top;
+    const float step = place.Step;
+    float v = top > 0 ? 0.0f : static_cast<float>(static_cast<double>(-top) * step);
+    const uint8_t depth = place.Depth;
+    const uint8_t* columns = place.Columns - place.First;
+    int32_t y = top < 0 ? 0 : top;
+    const int32_t bottom =
+        top + place.Size - 1 < target.Height - 1 ? top + place.Size - 1 : target.Height - 1;
+    for (; y <= bottom; ++y) {
+        const uint16_t* texels = place.Image->Pixels[RoundHalfEven(v)];
+        uint16_t* out = target.PixelsAt(y, 0);
+        uint8_t* codes = target.CodesAt(y, 0);
+        for (int32_t x = first; x <= last; ++x) {
+            const uint16_t c = texels[columns[x]];
+            if (c != 0 && depth > codes[x]) {
+                out[x] = Fogless ? c : place.Fogged[c];
+                codes[x] = depth;
+            }
+        }
+        v += step;
+    }
+}
+
+} // namespace
+
+void DrawShapedSpriteColumns(const TShapedSprite& place, const TShapedTarget& target, int32_t x0,
+                             int32_t x1) {
+    const int32_t first = place.First > x0 ? place.First : x0;
+    const int32_t last = place.Last < x1 - 1 ? place.Last : x1 - 1;
+    if (first > last)
+        return;
+    if (place.Fogged == nullptr)
+        DrawShapedSpriteRows<true>(place, target, first, last);
+    else
+        DrawShapedSpriteRows<false>(place, target, first, last);
 }
 
 } // namespace mirt
