@@ -34,7 +34,7 @@ target_link_options(mirt_page PRIVATE ${MIRT_WEB_LINK_OPTIONS} -sENVIRONMENT=web
                     -sASYNCIFY_STACK_SIZE=65536
                     -sMINIFY_HTML=0 "SHELL:--shell-file ${MIRT_PAGE_SHELL}"
                     "SHELL:--js-library ${MIRT_PAGE_LIBRARY}" ${MIRT_PRELOAD_OPTIONS}
-                    "-sEXPORTED_FUNCTIONS=_main,_mirt_frame_count,_mirt_creature_count,_mirt_camera_x,_mirt_camera_y,_mirt_pick_point,_mirt_toggle_smooth,_mirt_best_ticks,_mirt_press,_mirt_pause,_mirt_key_down,_mirt_picks_at")
+                    "-sEXPORTED_FUNCTIONS=_main,_mirt_frame_count,_mirt_creature_count,_mirt_camera_x,_mirt_camera_y,_mirt_pick_point,_mirt_toggle_smooth,_mirt_best_ticks,_mirt_press,_mirt_pause,_mirt_key_down,_mirt_picks_at,_mirt_detail,_mirt_frame_size,_mirt_hold_frame,_mirt_set_detail")
 
 # The world generator, built for the page, and the page's hold on the game's files.
 include(${CMAKE_CURRENT_LIST_DIR}/WebWorlds.cmake)

@@ -13,6 +13,7 @@
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
 #include "app/StateJson.h"
+#include "game/Picking.h"
 #include "world/World.h"
 
 namespace mirt::testing_runs {
@@ -36,23 +37,6 @@ inline std::string FirstDifference(const std::string& a, const std::string& b) {
 // A world set up from the default world's files, in the folder the build writes it to.
 using TDefaultWorld = TDefaultWorldGame;
 
-// A pixel strictly inside a computer actor's billboard square where that billboard was drawn,
-// that is, a click there removes it. False when no actor shows in the last frame.
-inline bool FindActorPixel(int& x, int& y) {
-    for (int i = 0; i < ActorSlots; ++i) {
-        const TActor& actor = Actors[i];
-        if (!actor.Active || actor.SpriteIndex < 0)
-            continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        const int h = s.ScreenSize / 2;
-        for (y = std::max(0, s.ScreenY - h + 1); y < std::min(FrameHeight, s.ScreenY + h); ++y)
-            for (x = std::max(0, s.ScreenX - h + 1); x < std::min(FrameWidth, s.ScreenX + h); ++x)
-                if (DepthBuffer[y][x] == s.Depth)
-                    return true;
-    }
-    return false;
-}
-
 inline int ActiveComputerActors() {
     int count = 0;
     for (int i = 0; i < ActorSlots; ++i)
@@ -74,7 +58,7 @@ inline TEventSchedule ScheduleWithHits(const char* script, int32_t ticks, int& h
             ApplyGameEvent(world.Form, plain.Events[next++]);
         world.Form.Timer1Timer();
         int x = 0, y = 0;
-        if (tick % 15 == 9 && FindActorPixel(x, y)) {
+        if (tick % 15 == 9 && FindCreaturePixel(x, y)) {
             clicks.push_back({tick, x, y});
             world.Form.FormMouseDown(x, y);
         }

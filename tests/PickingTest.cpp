@@ -1,8 +1,12 @@
 // Picking: a click removes the actors whose billboard is drawn under it.
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "game/Picking.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -74,6 +78,59 @@ TEST_F(PickingTest, TinySquaresAndClicksOutsideTheFrameRemoveNothing) {
          {std::pair{320, 400}, std::pair{-1, 5}, std::pair{640, 5}, std::pair{5, 380}})
         Form.FormMouseDown(x, y);
     EXPECT_TRUE(Actors[2].Active);
+}
+
+// The pixel a test or the page clicks on: the first, row by row, that shows the creature's
+// billboard strictly inside its square (in the frame), and a click there removes exactly it.
+TEST_F(PickingTest, ACreaturesPixelIsTheFirstThatShowsItAndPicksIt) {
+    struct {
+        int SpriteX, SpriteY, Size;
+        std::vector<std::pair<int, int>> Shown; // pixels holding the billboard's code
+        bool Found;
+        int X, Y;
+    } const cases[] = {
+        {100, 100, 20, {{91, 97}, {93, 95}, {90, 94}}, true, 93, 95}, // (90, 94): on the border
+        {2, 100, 20, {{0, 100}, {5, 101}}, true, 0, 100},             // cut by the frame's edge
+        {320, 379, 20, {{320, 379}}, true, 320, 379},                 // its last row
+        {100, 100, 20, {{110, 100}, {100, 110}}, false, 0, 0},        // shown on the border only
+        {100, 100, 1, {{100, 100}}, false, 0, 0},                     // too small to pick
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Place(1, -1000, 0, 0, 7); // hidden: the search goes on to the next creature
+        Place(2, c.SpriteX, c.SpriteY, c.Size, 200);
+        Place(3, 600, 50, 10, 9);
+        for (auto [x, y] : c.Shown)
+            DepthBuffer[y][x] = 200;
+        int x = -1, y = -1;
+        ASSERT_EQ(FindCreaturePixel(x, y), c.Found) << c.SpriteX << "," << c.SpriteY;
+        if (!c.Found)
+            continue;
+        EXPECT_EQ(std::pair(x, y), std::pair(c.X, c.Y));
+        EXPECT_TRUE(PicksBillboard(Sprites[Actors[2].SpriteIndex], x, y));
+        Form.FormMouseDown(x, y);
+        EXPECT_FALSE(Actors[2].Active);
+        EXPECT_TRUE(Actors[1].Active && Actors[3].Active);
+    }
+}
+
+// The page's pick: the largest billboard in sight (the first of equals), where a tap has room;
+// a click anywhere a creature shows picks, and nowhere else.
+TEST_F(PickingTest, TheLargestCreatureInSightIsTheFirstOfTheLargest) {
+    Place(1, 100, 100, 20, 200);
+    Place(2, 300, 100, 40, 201);
+    Place(3, 500, 100, 40, 202);
+    DepthBuffer[100][100] = 200;
+    DepthBuffer[100][300] = 201;
+    DepthBuffer[100][500] = 202;
+    int x = -1, y = -1;
+    ASSERT_TRUE(FindCreaturePixel(x, y, TPickOrder::Largest));
+    EXPECT_EQ(std::pair(x, y), std::pair(300, 100));
+    ASSERT_TRUE(FindCreaturePixel(x, y, TPickOrder::FirstSlot));
+    EXPECT_EQ(std::pair(x, y), std::pair(100, 100));
+    EXPECT_TRUE(PicksCreatureAt(500, 100));
+    EXPECT_FALSE(PicksCreatureAt(501, 100));
+    EXPECT_FALSE(PicksCreatureAt(-1, 100));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "app/RecordFile.h"
 #include "app/ScheduledRun.h"
 #include "app/StateJson.h"
+#include "game/Picking.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -42,23 +43,6 @@ public:
     }
     TPlayStatus Status;
 };
-
-// A pixel strictly inside a creature's billboard that shows the billboard, as picking reads
-// the last frame; false when none is in sight.
-bool FindCreaturePixel(int& x, int& y) {
-    for (int i = 0; i < ActorSlots; ++i) {
-        const TActor& actor = Actors[i];
-        if (!actor.Active || i == PlayerIndex || actor.SpriteIndex < 0)
-            continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        const int h = s.ScreenSize / 2;
-        for (y = std::max(0, s.ScreenY - h + 1); y < std::min(FrameHeight, s.ScreenY + h); ++y)
-            for (x = std::max(0, s.ScreenX - h + 1); x < std::min(FrameWidth, s.ScreenX + h); ++x)
-                if (DepthBuffer[y][x] == s.Depth)
-                    return true;
-    }
-    return false;
-}
 
 // Hunts every creature through the form: after every fourth tick the frame is drawn and each
 // creature in it is clicked. Returns the clicks; `lastTick` is the tick after which the last

@@ -150,7 +150,7 @@ void FlyInBothFrames(const TFrameShape& shape, TCheck check) {
         if (!check(tick))
             return;
         int x = 0, y = 0;
-        if (tick % 15 == 9 && FindActorPixel(x, y))
+        if (tick % 15 == 9 && FindCreaturePixel(x, y))
             world.Form.FormMouseDown(x, y);
         ++FrameCount;
     }

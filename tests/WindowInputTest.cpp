@@ -18,6 +18,7 @@
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
 #include "app/WorldFingerprint.h"
+#include "game/Picking.h"
 #include "platform/SdlWindow.h"
 #include "world/World.h"
 
@@ -31,21 +32,17 @@ struct TPick {
     bool Found() const { return X >= 0; }
 };
 
-// A frame pixel where a creature's billboard is drawn and a click there picks it.
+// A frame pixel where a creature's billboard, big enough to hit, is drawn and a click there
+// picks it.
 TPick FindPickablePixel() {
     for (int i = 0; i < ActorSlots; ++i) {
         const TActor& actor = Actors[i];
         if (!actor.Active || actor.SpriteIndex < 0 || i == PlayerIndex)
             continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        const int h = s.ScreenSize / 2;
-        if (s.ScreenSize < 8)
-            continue;
-        for (int y = s.ScreenY - h + 1; y < s.ScreenY + h; ++y)
-            for (int x = s.ScreenX - h + 1; x < s.ScreenX + h; ++x)
-                if (x >= 0 && y >= 0 && x < FrameWidth && y < FrameHeight &&
-                    DepthBuffer[y][x] == s.Depth)
-                    return {x, y};
+        TPick pick;
+        if (Sprites[actor.SpriteIndex].ScreenSize >= 8 &&
+            BillboardPixel(Sprites[actor.SpriteIndex], pick.X, pick.Y))
+            return pick;
     }
     return {};
 }

@@ -16,6 +16,8 @@
   const canvas = $('canvas'), notice = $('notice'), noticeText = $('notice-text');
   const progress = $('progress'), paused = $('paused');
   const query = new URLSearchParams(location.search);
+  // The game's hooks for the page, there once its runtime is.
+  const hook = (name) => Module[`_mirt_${name}`];
 
   function show(text, loading = false) {
     noticeText.textContent = text;
@@ -50,13 +52,20 @@
     frame.style.height = Math.round(FrameHeight * scale * density) / density + 'px';
     frame.dataset.scale = String(scale);
     alignFrame();
+    roomChanged();
     if (canvas.width <= 1) return; // not yet sized by the game
-    // On a high-density screen the game draws the frame at the largest whole factor that fits
-    // the canvas's pixels; the canvas is shown so that its frame fills the box.
-    const drawn = Math.max(1, Math.min(Math.floor(canvas.width / FrameWidth),
-      Math.floor(canvas.height / FrameHeight)));
+    // The game draws a frame of `detail` times 640 x 380 pixels at the largest whole scale that
+    // fits the canvas's pixels (more than 1 on a high-density screen); the canvas is shown so
+    // that its frame fills the box. The game makes a canvas too small for the frame larger (or
+    // one larger than needed smaller), and it is fitted again then.
+    const detail = hook('detail') ? hook('detail')() : 1;
+    const whole = Math.min(Math.floor(canvas.width / (FrameWidth * detail)),
+      Math.floor(canvas.height / (FrameHeight * detail)));
+    if (hook('hold_frame')) hook('hold_frame')(detail);
+    const drawn = detail * Math.max(1, whole);
     canvas.style.width = canvas.width * scale / drawn + 'px';
     canvas.style.height = canvas.height * scale / drawn + 'px';
+    fittedDetail = detail;
   }
   // Centred, the frame may start between two screen pixels, and every pixel of it would be
   // resampled: it is moved onto the nearest whole screen pixel.
@@ -90,6 +99,86 @@
   }
   fullscreenButton.addEventListener('click', () => { toggleFullscreen(); fullscreenButton.blur(); });
 
+  // --- The detail ----------------------------------------------------------------------------
+
+  // The frame's detail: 1 to 4 times the pixels each way, chosen on the bar or stepped by F9 as
+  // in the window; the game never sees it. Auto, the default, takes the largest detail whose
+  // frame time leaves room for 60 frames a second here (FrameBudgetMs of the 16.7 ms a frame
+  // has), and no larger than the frame box shows: the median time of the first frames at detail
+  // 1, times the pixels a detail adds, must stay within the budget; a larger detail so taken is
+  // timed in turn, and one step is given back when it does not hold. ?detail=1 to 4 chooses one
+  // for the visit.
+  const MaxDetail = 4, FrameBudgetMs = 12, Samples = 8, Warmup = 3;
+  const detailChoice = $('detail');
+  const still = query.has('still');
+  const asked = /^[1-4]$/.test(query.get('detail') ?? '') && !still ? Number(query.get('detail')) : 0;
+  if (asked) detailChoice.value = String(asked);
+  detailChoice.hidden = still; // the start picture is the desktop's, at detail 1
+  const drawnDetail = () => (hook('detail') ? hook('detail')() : 1);
+  let fittedDetail = 1; // the detail the canvas was last fitted for
+  let expected = asked || 1; // the detail last asked for: another one came from F9
+  // Auto's measure: the frame times at the detail drawn (the first after a change skipped), the
+  // time per 640 x 380 pixels, and whether the detail drawn still waits for its own times.
+  const timing = { times: [], skip: Warmup, perPixel: 0, done: false, raised: false };
+
+  // The largest detail the frame box shows without shrinking it: its screen pixels across over
+  // 640, whole.
+  function detailRoom() {
+    const across = Number(frame.dataset.scale || 1) * (window.devicePixelRatio || 1);
+    return Math.min(MaxDetail, Math.max(1, Math.floor(across + 1e-6)));
+  }
+  function autoDetail() {
+    let detail = 1;
+    while (detail < detailRoom() && timing.perPixel * (detail + 1) ** 2 <= FrameBudgetMs) ++detail;
+    return detail;
+  }
+  function askDetail(detail) {
+    expected = detail;
+    timing.times = [];
+    timing.skip = Warmup;
+    if (hook('set_detail') && detail !== drawnDetail()) hook('set_detail')(detail);
+  }
+  // Auto's choice, shown on the control and asked for; a raised one is timed before it stays.
+  function autoChoose(detail) {
+    detailChoice.options[0].textContent = `Auto (${detail}×)`;
+    timing.raised = detail > drawnDetail();
+    timing.done = !timing.raised;
+    askDetail(detail);
+  }
+  // Each frame's time, from the game's caption "N ms per frame".
+  function frameTimed(ms) {
+    if (still) return;
+    const detail = drawnDetail();
+    if (detail !== fittedDetail) fitFrame();
+    if (detail !== expected) {
+      expected = detail;
+      detailChoice.value = String(detail);
+      return;
+    }
+    if (detailChoice.value !== 'auto' || timing.done || isPaused()) return;
+    if (timing.skip > 0) {
+      --timing.skip;
+      return;
+    }
+    timing.times.push(ms);
+    if (timing.times.length < Samples) return;
+    const median = timing.times.sort((a, b) => a - b)[Samples >> 1];
+    timing.perPixel = median / (detail * detail);
+    if (timing.raised && median > FrameBudgetMs) autoChoose(detail - 1);
+    else autoChoose(timing.raised ? detail : autoDetail());
+  }
+  // A frame box of another size may hold another detail: Auto chooses again from its measure.
+  function roomChanged() {
+    if (detailChoice.value !== 'auto' || !timing.done || !timing.perPixel) return;
+    if (autoDetail() !== drawnDetail()) autoChoose(autoDetail());
+  }
+  detailChoice.addEventListener('change', () => {
+    detailChoice.blur(); // the keys go on driving
+    detailChoice.options[0].textContent = 'Auto';
+    if (detailChoice.value !== 'auto') askDetail(Number(detailChoice.value));
+    else Object.assign(timing, { times: [], skip: 0, done: false, raised: false });
+  });
+
   // --- Every hand -----------------------------------------------------------------------------
 
   // Touch screens get the on-screen controls: a coarse pointer says so, and so does a first touch
@@ -102,7 +191,6 @@
   if (query.has('touch') || window.matchMedia('(pointer: coarse)').matches) useTouch();
   window.addEventListener('touchstart', useTouch, { passive: true, capture: true });
 
-  const hook = (name) => Module[`_mirt_${name}`];
   const press = (key, down) => { if (hook('press')) hook('press')(key, down ? 1 : 0); };
 
   // Each button holds its key while a finger (or the mouse) stays on it.
@@ -201,7 +289,14 @@
     $('status').textContent = 'No WebGL here: the game draws without it, which is slower.';
   fitFrame();
 
+  if (asked) Module.arguments.push('--detail', String(asked));
+  const setCaption = Module.setCaption;
   Object.assign(Module, {
+    setCaption: (text) => {
+      setCaption?.(text);
+      const time = /^(\d+) ms per frame/.exec(text);
+      if (time) frameTimed(Number(time[1]));
+    },
     // Emscripten's loader reports "Downloading data... (done/total)" while the world loads.
     setStatus: (text) => {
       if (failed) return;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "actors/Motion.h"
+#include "game/Picking.h"
 #include "game/WorldSetup.h"
 #include "platform/Clock.h"
 #include "platform/KeyCodes.h"
@@ -74,16 +75,10 @@ void TForm1::FormMouseDown(int x, int y) {
     if (x < 0 || y < 0 || x >= FrameWidth || y >= FrameHeight)
         return;
     MakeExactFrame(); // where a frame of another shape was drawn, the one picking reads
-    const uint8_t code = DepthBuffer[y][x];
-    for (TActor& actor : Actors) {
-        if (!actor.Active || actor.SpriteIndex < 0)
-            continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        const int h = s.ScreenSize / 2;
-        if (s.ScreenX - h < x && s.ScreenY - h < y && s.ScreenX + h > x && s.ScreenY + h > y &&
-            s.Depth == code)
+    for (TActor& actor : Actors)
+        if (actor.Active && actor.SpriteIndex >= 0 &&
+            PicksBillboard(Sprites[actor.SpriteIndex], x, y))
             DestroyActor(actor);
-    }
 }
 
 void TForm1::Timer1Timer() {

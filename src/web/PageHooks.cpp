@@ -5,25 +5,11 @@
 
 #include "app/BestTimes.h"
 #include "app/WorldFingerprint.h"
+#include "game/Picking.h"
+#include "render/ShapedFrame.h"
 #include "world/World.h"
 
 using namespace mirt;
-
-namespace {
-
-// The first pixel strictly inside the billboard's square (as picking tests it) that holds the
-// billboard's own depth code, as y * 65536 + x; -1 when it is hidden or off the frame.
-int OwnPixel(const TSprite& s) {
-    const int h = s.ScreenSize / 2;
-    for (int y = s.ScreenY - h + 1; y < s.ScreenY + h; ++y)
-        for (int x = s.ScreenX - h + 1; x < s.ScreenX + h; ++x)
-            if (x >= 0 && y >= 0 && x < FrameWidth && y < FrameHeight &&
-                DepthBuffer[y][x] == s.Depth)
-                return y * 65536 + x;
-    return -1;
-}
-
-} // namespace
 
 extern "C" {
 
@@ -39,6 +25,16 @@ EMSCRIPTEN_KEEPALIVE int mirt_creature_count() {
     return count;
 }
 
+// The detail the frame is drawn at, 1 to 4 (the page fits the canvas by it), and the drawn
+// frame's size as width * 65536 + height.
+EMSCRIPTEN_KEEPALIVE int mirt_detail() {
+    return DrawnFrameShape().Detail;
+}
+
+EMSCRIPTEN_KEEPALIVE int mirt_frame_size() {
+    return DrawnFrameShape().Width() * 65536 + DrawnFrameShape().Height();
+}
+
 EMSCRIPTEN_KEEPALIVE double mirt_camera_x() {
     return CameraX;
 }
@@ -51,20 +47,8 @@ EMSCRIPTEN_KEEPALIVE double mirt_camera_y() {
 // sight: a pixel inside a creature's billboard that shows the billboard itself, taken from the
 // largest billboard in sight, so that a click lands on it with room to spare.
 EMSCRIPTEN_KEEPALIVE int mirt_pick_point() {
-    int best = -1, bestSize = 0;
-    for (int i = 0; i < ActorSlots; ++i) {
-        const TActor& actor = Actors[i];
-        if (!actor.Active || i == PlayerIndex || actor.SpriteIndex < 0)
-            continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        if (s.ScreenSize > bestSize) {
-            if (const int point = OwnPixel(s); point >= 0) {
-                best = point;
-                bestSize = s.ScreenSize;
-            }
-        }
-    }
-    return best;
+    int x = 0, y = 0;
+    return FindCreaturePixel(x, y, TPickOrder::Largest) ? y * 65536 + x : -1;
 }
 
 // The best finish kept for this world, in ticks; -1 for none.

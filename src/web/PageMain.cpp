@@ -11,6 +11,7 @@
 #include "app/BestTimes.h"
 #include "app/Form1.h"
 #include "app/Program.h"
+#include "app/WindowedRun.h"
 #include "platform/SdlWindow.h"
 
 namespace {
@@ -30,17 +31,8 @@ int ShowStartPosition() {
     form.Timer1Timer();
     while (!form.Closed) {
         TWindowEvent event;
-        if (!window.WaitEvent(event, -1))
-            continue;
-        uint16_t key = event.Key;
-        if (event.Kind == TWindowEvent::TKind::Close)
-            form.Closed = true;
-        else if (event.Kind == TWindowEvent::TKind::KeyDown)
-            form.FormKeyDown(key);
-        else if (event.Kind == TWindowEvent::TKind::KeyUp)
-            form.FormKeyUp(key);
-        else if (event.Kind == TWindowEvent::TKind::MouseDown)
-            form.FormMouseDown(event.X, event.Y);
+        if (window.WaitEvent(event, -1))
+            DispatchWindowEvent(form, event);
     }
     return 0;
 }

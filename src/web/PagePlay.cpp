@@ -1,9 +1,16 @@
-// The page's own controls: its on-screen buttons press keys, and its pause stops the world, both
-// through the window's event queue, so that the game takes them exactly as the keyboard's keys
-// and a lost focus, and a record of the page's game holds nothing the desktop cannot replay.
+// The page's own controls: its on-screen buttons press keys, its pause stops the world and its
+// detail control sets the frame's detail, all through the window's event queue, so that the
+// game takes them exactly as the keyboard's keys, a lost focus and F9, and a record of the
+// page's game holds nothing the desktop cannot replay.
+#include <algorithm>
+#include <cmath>
+
 #include <SDL.h>
 #include <emscripten.h>
 
+#include "app/WindowedRun.h"
+#include "game/Picking.h"
+#include "render/FrameShape.h"
 #include "world/World.h"
 
 namespace {
@@ -35,9 +42,48 @@ void PushKey(SDL_Keycode key, bool down) {
     SDL_PushEvent(&event);
 }
 
+// The form's client area as activation places it: the window's size at detail 1.
+constexpr int WindowWidth = 640, WindowHeight = 480;
+
+// The game's window: the page has one, the first SDL numbers.
+SDL_Window* GameWindow() {
+    for (Uint32 id = 1; id < 8; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id))
+            return window;
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
+
+// The window (the page's canvas) made big enough for a frame of `detail` at scale 1: whole
+// steps of its designed 640 x 480, as few as the screen's density allows, so that every pixel of
+// the frame reaches the canvas and the page scales the canvas to its frame box itself. Back to
+// 640 x 480 for detail 1 (or a dense screen), where the window gets the focus, as activation
+// places it.
+EMSCRIPTEN_KEEPALIVE void mirt_hold_frame(int detail) {
+    SDL_Window* window = GameWindow();
+    if (!window || detail < 1 || detail > mirt::MaxDetail)
+        return;
+    const double density = std::max(1.0, emscripten_get_device_pixel_ratio());
+    const int steps = std::max(1, static_cast<int>(std::ceil(detail / density - 1e-9)));
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width != WindowWidth * steps || height != WindowHeight * steps)
+        SDL_SetWindowSize(window, WindowWidth * steps, WindowHeight * steps);
+}
+
+// The page's detail control: the window made to hold the frame, then the frame drawn at
+// `detail` from the next event on, as F9 steps it in the window.
+EMSCRIPTEN_KEEPALIVE void mirt_set_detail(int detail) {
+    if (detail < 1 || detail > mirt::MaxDetail)
+        return;
+    mirt_hold_frame(detail);
+    mirt::RequestDetail(detail);
+    PushKey(SDLK_F9, true);
+    PushKey(SDLK_F9, false);
+}
 
 // A key of the on-screen controls pressed (down 1) or let go (down 0), by its virtual-key code:
 // the arrows 37 to 40, the digits '1' to '3' and 'R'.
@@ -64,20 +110,7 @@ EMSCRIPTEN_KEEPALIVE int mirt_key_down(int vk) {
 // Whether a click on frame pixel (x, y) would remove a creature, as the form's picking tests it:
 // the page's tests look for a spot where a tap cannot miss.
 EMSCRIPTEN_KEEPALIVE int mirt_picks_at(int x, int y) {
-    using namespace mirt;
-    if (x < 0 || y < 0 || x >= FrameWidth || y >= FrameHeight)
-        return 0;
-    for (int i = 0; i < ActorSlots; ++i) {
-        const TActor& actor = Actors[i];
-        if (!actor.Active || i == PlayerIndex || actor.SpriteIndex < 0)
-            continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        const int h = s.ScreenSize / 2;
-        if (s.ScreenX - h < x && s.ScreenY - h < y && s.ScreenX + h > x && s.ScreenY + h > y &&
-            s.Depth == DepthBuffer[y][x])
-            return 1;
-    }
-    return 0;
+    return mirt::PicksCreatureAt(x, y) ? 1 : 0;
 }
 
 } // extern "C"

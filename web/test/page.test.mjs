@@ -6,46 +6,19 @@
 // first visit's transfer stays within its budget.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
-import puppeteer from 'puppeteer-core';
-
-import { serve } from '../serve.mjs';
+import { closeBrowser, hook, nativeDir, openBrowser, pageState, Viewport, WorldFiles } from './browser.mjs';
 import { decodePng, differingPixels, readPng } from './png.mjs';
 
-const siteDir = process.env.MIRT_SITE_DIR; // build/web
-const nativeDir = process.env.MIRT_NATIVE_DIR; // build/release
-if (!siteDir || !nativeDir) throw new Error('MIRT_SITE_DIR and MIRT_NATIVE_DIR must be set');
-
-const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
-  'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
-// A browser window where the frame fits once and nearly fills it: scale 1.
-const Viewport = { width: 700, height: 560 };
 const Wait = { timeout: 60_000 };
 
-let work, server, browser, address;
+let work, browser, address;
 
-before(async () => {
-  work = mkdtempSync(join(tmpdir(), 'mirt-page-'));
-  server = await serve(siteDir, 0);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.MIRT_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: join(work, 'profile'),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-  rmSync(work, { recursive: true, force: true });
-});
+before(async () => ({ work, browser, address } = await openBrowser('mirt-page-')));
+after(closeBrowser);
 
 const captionText = (page) => page.evaluate(() => document.getElementById('caption').textContent);
 const waitForCaption = (page, pattern) => page.waitForFunction(
@@ -62,7 +35,6 @@ async function openPage(query = '', viewport = Viewport, caption = /^\d+ ms per 
   return page;
 }
 
-const hook = (page, name) => page.evaluate((n) => Module[n](), `_mirt_${name}`);
 const framePicture = async (page) => decodePng(Buffer.from(await (await page.$('#frame')).screenshot()), 'frame');
 // Waits for two more ticks, so that what follows sees a frame drawn after the step before it.
 async function ticks(page, count = 2) {
@@ -259,6 +231,71 @@ test('a click on a creature in sight removes it', async (t) => {
   await page.close();
 });
 
+// The detail on the bar: detail 2 draws 1280 x 760 frames, every pixel of them in the canvas,
+// which the page shows in the frame box as it shows the detail-1 frame; and the game is the same
+// game: a desktop record whose clicks remove creatures plays in the page to the desktop's state
+// at detail 1 and with detail 2 chosen while it plays. The frame times of both are told.
+test('detail 2 on the bar: 1280 x 760 frames fitted to the frame box, the same game as at detail 1', async (t) => {
+  const record = join(work, 'clicks.record'), state = join(work, 'clicks.json');
+  const desktop = (args) => spawnSync(join(nativeDir, 'mirt'), ['--world', nativeDir, '--headless', ...args], { encoding: 'utf8' });
+  const made = desktop(['--ticks', '80', '--keys', 'Right@0-10,Up@10-80,3@20', '--click', '9:275:197',
+    '--click', '9:383:192', '--record', record]);
+  assert.equal(made.status, 0, made.stderr);
+  const replayed = desktop(['--replay', record, '--state', state]);
+  assert.equal(replayed.status, 0, replayed.stderr);
+  const s = JSON.parse(readFileSync(state, 'utf8'));
+  const there = { x: Math.fround(s.CameraX), y: Math.fround(s.CameraY), frames: s.FrameCount,
+    creatures: s.Actors.filter((a, i) => a.Active && i !== s.PlayerIndex).length };
+  assert.ok(there.creatures < 21, 'the record\'s clicks removed no creature');
+
+  const times = {};
+  for (const detail of [1, 2]) {
+    const page = await openPage();
+    await Promise.all([page.waitForNavigation(Wait), (await page.$('#record-open')).uploadFile(record)]);
+    await waitForCaption(page, /^\d+ ms per frame$/);
+    // Every frame time the caption shows, with the detail it was drawn at.
+    await page.evaluate(() => {
+      window.frameTimes = [];
+      new MutationObserver(() => {
+        const time = /^(\d+) ms per frame/.exec(document.getElementById('caption').textContent);
+        if (time) frameTimes.push([Module._mirt_detail(), Number(time[1])]);
+      }).observe(document.getElementById('caption'), { childList: true, characterData: true, subtree: true });
+    });
+    if (detail === 2) {
+      await page.select('#detail', '2');
+      await page.waitForFunction(() => Module._mirt_detail() === 2 && Module._mirt_frame_count() > 0, Wait);
+      assert.equal(await hook(page, 'frame_size'), 1280 * 65536 + 760);
+      await page.waitForFunction(() => document.getElementById('canvas').width >= 1280, Wait);
+      const shown = await page.evaluate(() => {
+        const canvas = document.getElementById('canvas'), box = (e) => e.getBoundingClientRect();
+        return { canvas: [canvas.width, box(canvas).width], frame: [box(document.getElementById('frame')).width,
+          box(document.getElementById('frame')).height], scale: document.getElementById('frame').dataset.scale };
+      });
+      // The canvas's 1280 pixels across make the frame box's 640 CSS pixels at scale 1.
+      assert.deepEqual(shown, { canvas: [1280, 640], frame: [640, 380], scale: '1' });
+    }
+    await page.waitForFunction(() => Module.gameStatus !== undefined, Wait);
+    assert.equal(await page.evaluate(() => Module.gameStatus), 0);
+    assert.deepEqual(await pageState(page), there, `at detail ${detail}`);
+    assert.equal(await hook(page, 'detail'), detail);
+    const drawn = (await page.evaluate(() => frameTimes)).filter(([d]) => d === detail).map(([, ms]) => ms).sort((a, b) => a - b);
+    times[detail] = drawn[drawn.length >> 1];
+    await page.close();
+  }
+  t.diagnostic(`median frame time: ${times[1]} ms at detail 1, ${times[2]} ms at detail 2`);
+
+  // F9 steps the detail and the control follows; the control takes it back to 1 and the canvas
+  // with it.
+  const page = await openPage();
+  await page.keyboard.press('F9');
+  await page.waitForFunction(() => Module._mirt_detail() === 2, Wait);
+  await page.waitForFunction(() => document.getElementById('detail').value === '2', Wait);
+  await page.select('#detail', '1');
+  await page.waitForFunction(() => Module._mirt_detail() === 1 && document.getElementById('canvas').width === 640, Wait);
+  assert.equal(await hook(page, 'frame_size'), 640 * 65536 + 380);
+  await page.close();
+});
+
 // Where the frame and the on-screen controls lie, and whether anything is wider than the window.
 const layoutOf = (page) => page.evaluate(() => {
   const rect = (element) => { const r = element.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
@@ -360,7 +397,7 @@ for (const phone of Phones.slice(0, 2)) {
     const creatures = await hook(page, 'creature_count');
     await page.touchscreen.tap(...tap);
     await page.waitForFunction((n) => Module._mirt_creature_count() < n, Wait, creatures);
-    t.diagnostic(`a tap at ${tap} (scale ${scale.toFixed(3)}) removed a creature`);
+    t.diagnostic(`a tap at ${tap} (scale ${scale.toFixed(3)}, detail ${await hook(page, 'detail')}) removed a creature`);
     await page.close();
   });
 }

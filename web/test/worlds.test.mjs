@@ -7,46 +7,20 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 
-import puppeteer from 'puppeteer-core';
-
-import { serve } from '../serve.mjs';
+import { closeBrowser, hook, nativeDir, openBrowser, pageState, Viewport, WorldFiles } from './browser.mjs';
 import { decodePng, differingPixels, readPng } from './png.mjs';
 
-const siteDir = process.env.MIRT_SITE_DIR; // build/web
-const nativeDir = process.env.MIRT_NATIVE_DIR; // build/release
-if (!siteDir || !nativeDir) throw new Error('MIRT_SITE_DIR and MIRT_NATIVE_DIR must be set');
-
-const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
-  'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
-const Viewport = { width: 700, height: 560 }; // the frame at scale 1, as the page tests see it
 const Wait = { timeout: 120_000 };
 
-let work, server, browser, address;
+let work, browser, address;
 
-before(async () => {
-  work = mkdtempSync(join(tmpdir(), 'mirt-worlds-'));
-  server = await serve(siteDir, 0);
-  address = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.MIRT_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: join(work, 'profile'),
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-  rmSync(work, { recursive: true, force: true });
-});
+before(async () => ({ work, browser, address } = await openBrowser('mirt-worlds-')));
+after(closeBrowser);
 
 function desktop(program, args, cwd) {
   const path = program === 'mirt' ? join(nativeDir, 'mirt') : join(nativeDir, 'tools', 'mirt-assets');
@@ -85,7 +59,6 @@ const pageHashes = (page) => page.evaluate(async (files) => {
   for (const file of files) hashes[file] = await digest(Module.worldFS.readFile(file));
   return hashes;
 }, WorldFiles);
-const hook = (page, name) => page.evaluate((n) => Module[n](), `_mirt_${name}`);
 const worldsLine = (page) => page.evaluate(() => document.getElementById('worlds-line').textContent);
 
 // Each style from its address: the page makes the desktop generator's files and shows the
@@ -218,12 +191,6 @@ function desktopReplay(folder, record) {
   return { x: Math.fround(s.CameraX), y: Math.fround(s.CameraY), frames: s.FrameCount,
     creatures: s.Actors.filter((a, i) => a.Active && i !== s.PlayerIndex).length };
 }
-// The camera is held in single precision; the state file writes it with the digits that tell
-// one such number from the next.
-const pageState = async (page) => ({ x: Math.fround(await hook(page, 'camera_x')),
-  y: Math.fround(await hook(page, 'camera_y')), frames: await hook(page, 'frame_count'),
-  creatures: await hook(page, 'creature_count') });
-
 test('a record made in the page replays on the desktop to the same state', async () => {
   const page = await openPage('?world=canyon&seed=7',
     () => Module.calledRun && Module._mirt_frame_count && Module._mirt_frame_count() > 2);
