@@ -10,6 +10,7 @@
 
 #include "actors/Steering.h"
 #include "terrain/Samplers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -67,8 +68,8 @@ bool LeavesTheMap(float x, float y, float nx, float ny) {
 // Bounces off ground that rises too steeply ahead or off the map's edge, else slows uphill.
 // Only when the ground ahead is not below the actor: airborne or downhill it runs free.
 void ApplySlope(TActor& a) {
-    const float nx = static_cast<float>(a.X + cosl(a.Heading) * a.Speed);
-    const float ny = static_cast<float>(a.Y + sinl(a.Heading) * a.Speed);
+    const float nx = static_cast<float>(a.X + ExactCosl(a.Heading) * a.Speed);
+    const float ny = static_cast<float>(a.Y + ExactSinl(a.Heading) * a.Speed);
     const float g2 = SampleHeight(nx, ny);
     if (!(a.Z <= g2 && fabsl(a.Speed) > 0.000001L))
         return;
@@ -105,8 +106,8 @@ void StepActor(TActor& actor) {
     ApplyTurn(actor);
     ApplyGravity(actor);
     ApplySlope(actor);
-    actor.X = static_cast<float>(actor.X + cosl(actor.Heading) * actor.Speed);
-    actor.Y = static_cast<float>(actor.Y + sinl(actor.Heading) * actor.Speed);
+    actor.X = static_cast<float>(actor.X + ExactCosl(actor.Heading) * actor.Speed);
+    actor.Y = static_cast<float>(actor.Y + ExactSinl(actor.Heading) * actor.Speed);
     if (actor.Kind == 2 || actor.Kind == 3)
         PlaceSprite(actor);
 }

@@ -7,6 +7,7 @@
 
 #include "app/RecordFile.h"
 #include "files/OutputFile.h"
+#include "files/Utf8Path.h"
 
 namespace mirt {
 
@@ -24,7 +25,7 @@ bool TRecorder::Create(const std::string& path, bool force, uint32_t worldFinger
     }
     // "x" creates the file only if it does not exist, in one step, so nothing is overwritten
     // by a file that appears between a test and the open.
-    File = std::fopen(path.c_str(), force ? "wb" : "wbx");
+    File = OpenFile(path, force ? "wb" : "wbx");
     if (!File) {
         const int error = errno;
         LastError = path + (error == EEXIST ? ": the file exists (--force replaces it)"
@@ -89,7 +90,7 @@ void TRecorder::Discard() {
         return;
     std::fclose(File);
     File = nullptr;
-    std::remove(Path.c_str());
+    RemoveFile(Path);
 }
 
 } // namespace mirt

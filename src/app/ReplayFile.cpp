@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/RecordFile.h"
+#include "files/Utf8Path.h"
 
 namespace mirt {
 
@@ -16,7 +17,7 @@ namespace {
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
     if (!std::filesystem::exists(status)) {
         std::fprintf(stderr, "mirt: %s: no such record file\n", path.c_str());
         return false;
@@ -26,13 +27,13 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
         std::fprintf(stderr, "mirt: %s: not a regular file, not a record\n", path.c_str());
         return false;
     }
-    const uintmax_t size = std::filesystem::file_size(path, error);
+    const uintmax_t size = std::filesystem::file_size(PathOf(path), error);
     if (!error && size > MaxRecordBytes) {
         std::fprintf(stderr, "mirt: %s: %ju bytes, larger than any record (at most %ju)\n",
                      path.c_str(), size, MaxRecordBytes);
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathOf(path), std::ios::binary);
     std::ostringstream contents;
     if (file)
         contents << file.rdbuf();

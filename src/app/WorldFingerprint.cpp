@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include "files/Bitmap.h"
+#include "files/Utf8Path.h"
 #include "game/WorldSetup.h"
 
 namespace mirt {
@@ -22,9 +23,9 @@ constexpr std::streamsize BlockSize = 1 << 16;
 
 uLong AddFile(uLong crc, const std::string& path) {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(path, ignored))
+    if (!std::filesystem::is_regular_file(PathOf(path), ignored))
         return crc;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathOf(path), std::ios::binary);
     char block[BlockSize];
     while (file.read(block, BlockSize) || file.gcount() > 0)
         crc = crc32(crc, reinterpret_cast<const Bytef*>(block), static_cast<uInt>(file.gcount()));

@@ -1,5 +1,6 @@
 // OpenRegularFile on POSIX: a non-blocking open, then fstat on the descriptor itself, so what is
 // checked is what is read even if the name changes in between.
+#ifndef _WIN32 // Windows: files/WindowsFiles.cpp
 #include "files/RegularFile.h"
 
 #include <fcntl.h>
@@ -32,3 +33,5 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& fault) {
 }
 
 } // namespace mirt
+
+#endif

@@ -10,6 +10,7 @@
 #include "render/ColumnCaster.h"
 #include "render/Sprites.h"
 #include "render/TerrainWorkers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -71,7 +72,7 @@ const std::array<double, FrameWidth>& RayOffsets() {
     static const std::array<double, FrameWidth> offsets = [] {
         std::array<double, FrameWidth> a;
         for (int x = 0; x < FrameWidth; ++x)
-            a[x] = std::atan((320.0 - x) * 2.0 / 640.0);
+            a[x] = ExactAtan((320.0 - x) * 2.0 / 640.0);
         return a;
     }();
     return offsets;
@@ -137,8 +138,8 @@ void CastBlock(const void* context, int32_t block) {
 } // namespace
 
 void ComputeProjectionScale() {
-    const long double half = static_cast<long double>(FieldOfView) / 2;
-    ProjectionScale = static_cast<float>(std::cos(half) / std::sin(half) * 640 / 2);
+    const float half = FieldOfView / 2; // exact
+    ProjectionScale = static_cast<float>(ExactCosl(half) / ExactSinl(half) * 640 / 2);
 }
 
 int SkyOffset(float heading) {

@@ -6,6 +6,7 @@
 
 #include "render/RoundHalfEven.h"
 #include "terrain/Samplers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -22,8 +23,8 @@ constexpr float LastImagePixel = SpriteImageSize - 1;
 
 void ProjectSprite(TSprite& sprite) {
     const double heading = CameraHeading;
-    const double cosH = std::cos(heading);
-    const double sinH = std::sin(heading);
+    const double cosH = ExactCos(heading);
+    const double sinH = ExactSin(heading);
     const float dx = static_cast<float>(static_cast<double>(sprite.X) - CameraX);
     const float dy = static_cast<float>(static_cast<double>(sprite.Y) - CameraY);
     const float depth = static_cast<float>(cosH * dx + sinH * dy);
