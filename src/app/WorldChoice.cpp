@@ -116,7 +116,7 @@ std::string BlendCacheFolderFor(const std::string& folder, const TInstallation& 
 
 int ListWorlds(const TInstallation& installation) {
     for (const TNamedWorld& world : NamedWorlds(installation))
-        std::printf("%-12s %s%s\n", world.Name.c_str(), world.Folder.c_str(),
+        std::printf("%-12s %s%s\n", world.Name.c_str(), world.Folder.string().c_str(),
                     world.Hidden ? "  (hidden by the user world above)" : "");
     return 0;
 }
