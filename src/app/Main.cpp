@@ -36,6 +36,8 @@ int main(int, char**) {
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) == 1)
         FreeConsole();
+    // The program writes paths in UTF-8; a console shows them so.
+    SetConsoleOutputCP(CP_UTF8);
     std::vector<std::string> arguments = Utf8Arguments();
     std::vector<char*> argv;
     for (std::string& argument : arguments)
