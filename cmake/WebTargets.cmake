@@ -15,8 +15,7 @@ target_link_options(mirt PRIVATE ${MIRT_WEB_LINK_OPTIONS} -sENVIRONMENT=node -sN
                     -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
 
 # The page: the window code's blocking message loop yields to the browser through Asyncify.
-set(MIRT_WORLD_FILES Summer/ColorMap.bmp Summer/ZMap.bmp Summer/Tree.bmp Summer/U1.bmp
-                     Summer/U2.bmp Summer/Sky.bmp CursorCross.cur)
+include(${CMAKE_SOURCE_DIR}/cmake/WorldFiles.cmake)
 set(MIRT_PRELOAD_OPTIONS "")
 set(MIRT_WORLD_PATHS "")
 foreach(file ${MIRT_WORLD_FILES})
@@ -26,7 +25,7 @@ endforeach()
 set(MIRT_PAGE_SHELL ${CMAKE_SOURCE_DIR}/web/page.html)
 set(MIRT_PAGE_LIBRARY ${CMAKE_SOURCE_DIR}/web/page-library.js)
 
-add_executable(mirt_page src/web/PageMain.cpp src/web/PageHooks.cpp)
+add_executable(mirt_page src/web/PageMain.cpp src/web/PageHooks.cpp src/web/PagePlay.cpp)
 target_link_libraries(mirt_page PRIVATE mirt_app)
 set_target_properties(mirt_page PROPERTIES OUTPUT_NAME mirt SUFFIX .html
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/page
@@ -35,4 +34,7 @@ target_link_options(mirt_page PRIVATE ${MIRT_WEB_LINK_OPTIONS} -sENVIRONMENT=web
                     -sASYNCIFY_STACK_SIZE=65536
                     -sMINIFY_HTML=0 "SHELL:--shell-file ${MIRT_PAGE_SHELL}"
                     "SHELL:--js-library ${MIRT_PAGE_LIBRARY}" ${MIRT_PRELOAD_OPTIONS}
-                    "-sEXPORTED_FUNCTIONS=_main,_mirt_frame_count,_mirt_creature_count,_mirt_camera_x,_mirt_camera_y,_mirt_pick_point,_mirt_toggle_smooth,_mirt_best_ticks")
+                    "-sEXPORTED_FUNCTIONS=_main,_mirt_frame_count,_mirt_creature_count,_mirt_camera_x,_mirt_camera_y,_mirt_pick_point,_mirt_toggle_smooth,_mirt_best_ticks,_mirt_press,_mirt_pause,_mirt_key_down,_mirt_picks_at")
+
+# The world generator, built for the page, and the page's hold on the game's files.
+include(${CMAKE_CURRENT_LIST_DIR}/WebWorlds.cmake)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameCompare.h"
 #include "HillyWorld.h"
 #include "TerrainPasses.h"
 
@@ -47,6 +48,8 @@ bool FastMatchesPlain(void (*castWith)(TCaster) = CastPasses) {
         TakeTerrainSnapshot(FastResult);
         if (std::memcmp(&FastResult, &PlainResult, sizeof PlainResult) != 0) {
             ADD_FAILURE() << (batched ? "batched" : "scalar") << " sampling differs";
+            EXPECT_TRUE(SameFrame(batched ? "batched" : "scalar", &PlainResult.Frame[0][0],
+                                  &FastResult.Frame[0][0]));
             match = false;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
 
@@ -87,6 +88,30 @@ TEST_F(DefaultWorldTest, TicksAllocateNothing) {
     }
     EXPECT_EQ(FrameCount, 100);
     EXPECT_EQ(Host.FramesDrawn, 100);
+}
+
+TEST_F(DefaultWorldTest, TicksAllocateNothingInADetailedWideFrameClicksIncluded) {
+    uint16_t up = 38, left = 37;
+    Form.FormKeyDown(up);
+    Form.FormKeyDown(left);
+    // The shape's buffers and tables, and the bitmap it is shown in, are made once before.
+    SetFrameShape(ShapeFor(3, 21, 9));
+    Form.Timer1Timer();
+    for (const int threads : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << threads << " terrain threads");
+        StartTerrainWorkers(threads);
+        Allocations = 0;
+        CountAllocations = true;
+        for (int tick = 0; tick < 20; ++tick) {
+            Form.Timer1Timer();
+            Form.FormMouseDown(320, 250); // picked in the exact frame, drawn for it
+        }
+        CountAllocations = false;
+        StopTerrainWorkers();
+        EXPECT_EQ(Allocations, 0);
+    }
+    SetFrameShape({});
+    EXPECT_EQ(Host.FramesDrawn, 41);
 }
 
 TEST_F(DefaultWorldTest, AClickOnADrawnPixelRemovesTheActorFromTheNextFrame) {

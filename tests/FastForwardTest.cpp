@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultWorldRuns.h"
+#include "FrameCompare.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
 #include "app/HeadlessHost.h"
@@ -25,6 +27,8 @@
 namespace mirt {
 namespace {
 
+using namespace testing_runs;
+
 const char* const Script = "Right@0-10,Up@10-240,3@120-130,Left@170-185,1@200";
 constexpr int32_t ScriptTicks = 240;
 
@@ -36,98 +40,15 @@ struct TOutcome {
     int FramesDrawn = 0;
 };
 
-std::string WithoutCaption(std::string state) {
-    const size_t start = state.find("\"Caption\":");
-    const size_t end = state.find(',', start);
-    return state.erase(start, end + 1 - start);
-}
-
-// Where two states first differ, with some text of each around it.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-    size_t at = 0;
-    while (at < a.size() && at < b.size() && a[at] == b[at])
-        ++at;
-    const size_t from = at < 120 ? 0 : at - 120;
-    return "at character " + std::to_string(at) + ":\n  " + a.substr(from, 200) + "\n  " +
-           b.substr(from, 200);
-}
-
-// A world set up from the default world's files, in the folder the build writes it to.
-class TDefaultWorld {
-public:
-    TDefaultWorld() : Previous(std::filesystem::current_path()) {
-        ResetWorld();
-        std::filesystem::current_path(MIRT_BINARY_DIR);
-        Form.FormCreate();
-    }
-    ~TDefaultWorld() {
-        std::filesystem::current_path(Previous);
-        ResetWorld();
-    }
-    TOutcome Outcome() const {
-        return {
-            WithoutCaption(WorldStateJson(Form)),
+TOutcome OutcomeOf(const TDefaultWorld& world) {
+    return {WithoutCaption(WorldStateJson(world.Form)),
             std::vector<uint16_t>(&FrameBuffer[0][0], &FrameBuffer[0][0] + sizeof FrameBuffer / 2),
             std::vector<uint8_t>(&DepthBuffer[0][0], &DepthBuffer[0][0] + sizeof DepthBuffer),
-            Host.FramesDrawn};
-    }
-    THeadlessHost Host;
-    TForm1 Form{Host};
-
-private:
-    std::filesystem::path Previous;
-};
-
-bool HaveDefaultWorld() {
-    return std::filesystem::exists(std::filesystem::path(MIRT_BINARY_DIR) / "Summer");
+            world.Host.FramesDrawn};
 }
 
-// A pixel strictly inside a computer actor's billboard square where that billboard was drawn,
-// that is, a click there removes it. False when no actor shows in the last frame.
-bool FindActorPixel(int& x, int& y) {
-    for (int i = 0; i < ActorSlots; ++i) {
-        const TActor& actor = Actors[i];
-        if (!actor.Active || actor.SpriteIndex < 0)
-            continue;
-        const TSprite& s = Sprites[actor.SpriteIndex];
-        const int h = s.ScreenSize / 2;
-        for (y = std::max(0, s.ScreenY - h + 1); y < std::min(FrameHeight, s.ScreenY + h); ++y)
-            for (x = std::max(0, s.ScreenX - h + 1); x < std::min(FrameWidth, s.ScreenX + h); ++x)
-                if (DepthBuffer[y][x] == s.Depth)
-                    return true;
-    }
-    return false;
-}
-
-int ActiveComputerActors() {
-    int count = 0;
-    for (int i = 0; i < ActorSlots; ++i)
-        count += Actors[i].Active && i != PlayerIndex;
-    return count;
-}
-
-// Plays the script with every frame drawn, clicking on a shown actor after every 15th tick;
-// returns the script's schedule with those clicks.
 TEventSchedule ScheduleWithHits(int& hits) {
-    TDefaultWorld world;
-    const std::vector<TScriptedKey> keys = ParseKeyScript(Script);
-    const TEventSchedule plain = ScheduleFromScript(keys, {}, ScriptTicks);
-    std::vector<TScriptedClick> clicks;
-    size_t next = 0;
-    for (int32_t tick = 0; tick < ScriptTicks; ++tick) {
-        while (next < plain.Events.size() && plain.Events[next].Tick == tick)
-            ApplyGameEvent(world.Form, plain.Events[next++]);
-        world.Form.Timer1Timer();
-        int x = 0, y = 0;
-        if (tick % 15 == 9 && FindActorPixel(x, y)) {
-            clicks.push_back({tick, x, y});
-            world.Form.FormMouseDown(x, y);
-        }
-    }
-    // A click after the last tick too, on the frame the screenshot shows.
-    clicks.push_back({ScriptTicks - 1, 320, 250});
-    hits = 21 - ActiveComputerActors();
-    return ScheduleFromScript(keys, clicks, ScriptTicks);
+    return testing_runs::ScheduleWithHits(Script, ScriptTicks, hits);
 }
 
 TOutcome PlaySchedule(const TEventSchedule& schedule, bool everyFrame,
@@ -135,12 +56,14 @@ TOutcome PlaySchedule(const TEventSchedule& schedule, bool everyFrame,
     TDefaultWorld world;
     EXPECT_FALSE(world.Form.SetupFailed) << world.Host.LastError;
     EXPECT_EQ(RunScheduleHeadless(world.Form, schedule, recorder, everyFrame), schedule.EndTick);
-    return world.Outcome();
+    return OutcomeOf(world);
 }
 
 void ExpectSame(const TOutcome& a, const TOutcome& b) {
     EXPECT_TRUE(a.State == b.State) << FirstDifference(a.State, b.State);
-    EXPECT_TRUE(a.Frame == b.Frame) << "the last frames differ";
+    EXPECT_TRUE(a.Frame.size() == b.Frame.size() &&
+                SameFrame("last-frame", a.Frame.data(), b.Frame.data()))
+        << "the last frames differ";
     EXPECT_TRUE(a.Depth == b.Depth) << "the depth codes differ";
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameCompare.h"
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
@@ -192,7 +193,8 @@ TEST_F(SmoothWorld, FramesBetweenTicksChangeNeitherTheGameNorPicking) {
         smooth.MakeExactFrame();
         ASSERT_TRUE(std::memcmp(DepthBuffer, depths[tick].data(), sizeof DepthBuffer) == 0)
             << "tick " << tick << ": picking would read other depth codes";
-        ASSERT_TRUE(std::memcmp(FrameBuffer, frames[tick].data(), sizeof FrameBuffer) == 0)
+        ASSERT_TRUE(
+            SameFrame("tick" + std::to_string(tick), frames[tick].data(), &FrameBuffer[0][0]))
             << "tick " << tick << ": the exact frame differs";
         if (!clicks[tick].empty())
             Form.FormMouseDown(clicks[tick][0], clicks[tick][1]);

@@ -13,6 +13,7 @@
 
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
+#include "TestSupport.h"
 #include "files/Errors.h"
 #include "files/OutputFile.h"
 
@@ -20,11 +21,6 @@ namespace mirt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

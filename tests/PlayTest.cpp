@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/GameEvents.h"
 #include "app/HeadlessHost.h"
@@ -30,35 +31,17 @@ std::string WithoutCaption(std::string state) {
     return state.erase(start, end + 1 - start);
 }
 
-class TDefaultWorld {
+class TDefaultWorld : public TDefaultWorldGame {
 public:
-    TDefaultWorld() : Previous(std::filesystem::current_path()) {
-        ResetWorld();
-        std::filesystem::current_path(MIRT_BINARY_DIR);
-        Form.FormCreate();
-        Status.Start();
-    }
-    ~TDefaultWorld() {
-        std::filesystem::current_path(Previous);
-        ResetWorld();
-    }
+    TDefaultWorld() { Status.Start(); }
     // Plays the schedule as --headless does and returns the state without the caption.
     std::string Play(const TEventSchedule& schedule) {
         EXPECT_FALSE(Form.SetupFailed) << Host.LastError;
         RunScheduleHeadless(Form, schedule, nullptr, false, &Status);
         return WithoutCaption(WorldStateJson(Form));
     }
-    THeadlessHost Host;
-    TForm1 Form{Host};
     TPlayStatus Status;
-
-private:
-    std::filesystem::path Previous;
 };
-
-bool HaveDefaultWorld() {
-    return std::filesystem::exists(std::filesystem::path(MIRT_BINARY_DIR) / "Summer");
-}
 
 // A pixel strictly inside a creature's billboard that shows the billboard, as picking reads
 // the last frame; false when none is in sight.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "FileSizeLimit.h"
+#include "TestSupport.h"
 #include "app/ScreenshotKey.h"
 #include "files/Errors.h"
 #include "files/PngFile.h"
@@ -19,11 +20,6 @@ namespace mirt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 class ScreenshotKeyTest : public testing::Test {
 protected:

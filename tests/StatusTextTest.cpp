@@ -124,6 +124,37 @@ TEST(StatusText, TheMarkerSurroundsTheClickedPixelAtEveryScale) {
     }
 }
 
+TEST(StatusText, TheMarkerSurroundsTheClickedPixelOnDetailedFrames) {
+    struct {
+        const char* Name;
+        TFrameView View;
+    } const cases[] = {
+        {"detail 3", PlaceDetailedFrame(1920, 3, 1920, 1440, false, false)},
+        {"21:9", PlaceDetailedFrame(896, 1, 1920, 1080, true, false)},
+        {"fill 1080p", PlaceDetailedFrame(1376, 2, 1920, 1080, true, true)},
+    };
+    for (const auto& c : cases) {
+        TPixelRect sides[4];
+        MarkerRects(c.View, 363, 167, sides);
+        // The clicked pixel's drawable pixels, found the pointer's way.
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        FrameToDrawable(c.View, 363, 167, x0, y0);
+        FrameToDrawable(c.View, 364, 168, x1, y1);
+        EXPECT_LT(sides[0].X, x0) << c.Name;
+        EXPECT_GT(sides[0].X + sides[0].W, x1) << c.Name;
+        EXPECT_LT(sides[0].Y, y0) << c.Name;
+        EXPECT_GT(sides[1].Y, y1) << c.Name;
+        EXPECT_LT(sides[2].X + sides[2].W, x0 + 1) << c.Name;
+        EXPECT_GT(sides[3].X, x1 - 1) << c.Name;
+        EXPECT_EQ(sides[0].W, MarkerSide * c.View.Scale) << c.Name;
+        // The pixel is the one a click there picks.
+        int fx = 0, fy = 0;
+        WindowToFrame(c.View, 1920, 1440, 1920, 1440, x0, y0, fx, fy);
+        EXPECT_EQ(fx, 363) << c.Name;
+        EXPECT_EQ(fy, 167) << c.Name;
+    }
+}
+
 TEST(StatusText, ThePadsStartIsEnterWhichRestarts) {
     TPadMapper pad;
     TPadActions down = pad.Button(TPadButton::Start, true);

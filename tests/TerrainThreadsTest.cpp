@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameCompare.h"
 #include "HillyWorld.h"
 #include "TerrainPasses.h"
 
@@ -74,6 +75,9 @@ void ExpectFramesMatch(int views, const std::initializer_list<int>& threadCounts
                 WakeTerrainWorkers(); // as a tick does: the workers are up before the frame
             CastFrame(false);
             TakeTerrainSnapshot(Actual);
+            EXPECT_TRUE(
+                SameFrame("view" + std::to_string(view) + "-threads" + std::to_string(threads),
+                          &Expected.Frame[0][0], &Actual.Frame[0][0]));
             ASSERT_EQ(std::memcmp(&Actual, &Expected, sizeof Expected), 0);
         }
     }

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include <SDL.h>
 
 #include "app/Form1.h"
+#include "app/Recorder.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
+#include "app/WorldFingerprint.h"
 #include "platform/SdlWindow.h"
 #include "world/World.h"
 
@@ -320,6 +326,69 @@ TEST_F(WindowInputTest, PadDrivesExactlyAsTheArrowKeys) {
     const std::string byKeys = State(*Form);
     EXPECT_EQ(byKeys.find("\"CameraHeading\":1.57079637"), std::string::npos); // it turned
     EXPECT_TRUE(byPad == byKeys) << "the pad left another state than the keys";
+}
+
+// W, A, S and D drive as the arrows do: the game sees the arrow keys, so the record of a drive
+// by letters is the record of the same drive by arrows, line for line, and so is the world.
+TEST_F(WindowInputTest, WasdRecordsTheSameGameAsTheArrows) {
+    struct TStep {
+        int Tick;
+        SDL_Keycode Letter, Arrow;
+        bool Down;
+    };
+    const TStep steps[] = {
+        {0, SDLK_w, SDLK_UP, true},      {3, SDLK_a, SDLK_LEFT, true},
+        {15, SDLK_a, SDLK_LEFT, false},  {20, SDLK_d, SDLK_RIGHT, true},
+        {28, SDLK_d, SDLK_RIGHT, false}, {30, SDLK_w, SDLK_UP, false},
+        {32, SDLK_s, SDLK_DOWN, true},   {40, SDLK_s, SDLK_DOWN, false},
+    };
+    constexpr int Ticks = 50;
+    // One drive through the window's event queue, every key event that reaches the game
+    // written to a record as the windowed game writes it; the record's text and the state.
+    const auto drive = [&](bool letters) {
+        Open();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("mirt-wasd-" + std::to_string(getpid()) + ".rec"))
+                                     .string();
+        TRecorder recorder;
+        EXPECT_TRUE(recorder.Create(path, true, WorldFingerprint())) << recorder.Error();
+        for (int tick = 0; tick < Ticks; ++tick) {
+            for (const TStep& s : steps)
+                if (s.Tick == tick) {
+                    SDL_Event e{};
+                    e.type = s.Down ? SDL_KEYDOWN : SDL_KEYUP;
+                    e.key.state = s.Down ? SDL_PRESSED : SDL_RELEASED;
+                    e.key.keysym.sym = letters ? s.Letter : s.Arrow;
+                    Push(e);
+                }
+            TWindowEvent event;
+            while (Window->WaitEvent(event, 0)) {
+                const bool key = event.Kind == TWindowEvent::TKind::KeyDown ||
+                                 event.Kind == TWindowEvent::TKind::KeyUp;
+                if (key) {
+                    TGameEvent game;
+                    game.Tick = tick;
+                    game.Kind = event.Kind == TWindowEvent::TKind::KeyDown ? TEventKind::KeyDown
+                                                                           : TEventKind::KeyUp;
+                    game.Key = event.Key;
+                    DispatchGameEvent(*Form, game, &recorder);
+                } else {
+                    DispatchWindowEvent(*Form, event);
+                }
+            }
+            Form->Timer1Timer();
+        }
+        EXPECT_TRUE(recorder.Finish(Ticks)) << recorder.Error();
+        std::stringstream text;
+        text << std::ifstream(path).rdbuf();
+        std::filesystem::remove(path);
+        return std::make_pair(text.str(), State(*Form));
+    };
+    const auto byArrows = drive(false);
+    const auto byLetters = drive(true);
+    EXPECT_NE(byArrows.first.find(" down Up"), std::string::npos) << byArrows.first;
+    EXPECT_EQ(byLetters.first, byArrows.first);
+    EXPECT_TRUE(byLetters.second == byArrows.second) << "the letters left another state";
 }
 
 TEST_F(WindowInputTest, PadButtonsClickAtThePointerSetTheViewAndQuit) {

@@ -1,22 +1,54 @@
 // A static file server for the web build, on 127.0.0.1 only: node serve.mjs DIR [PORT].
 // PORT 0 takes a free port. Prints the page's address once it listens.
 // It answers GET and HEAD with the regular files under DIR (a folder gives its index.html), never
-// follows a symbolic link out of DIR, and lets the browser revalidate by ETag or date.
+// follows a symbolic link out of DIR, and lets the browser revalidate by ETag or date. Text,
+// WebAssembly and data files go out compressed where the browser accepts it (brotli before
+// gzip): from the build's pre-compressed copy beside the file (NAME.br, NAME.gz) when that is
+// current, else compressed on the way.
 import { constants, statSync } from 'node:fs';
 import { open, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pipeline } from 'node:stream';
 import { pathToFileURL } from 'node:url';
+import zlib from 'node:zlib';
 
 const Types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.ico': 'image/x-icon',
 };
+
+// What compressing pays for; pictures are compressed already.
+const Compressible = new Set(['.html', '.js', '.css', '.wasm', '.data', '.json', '.txt', '.svg']);
+
+// The encodings this server can send, best first, with the suffix of their pre-compressed copy.
+const Encodings = [
+  ...(zlib.createBrotliCompress ? [{ name: 'br', suffix: '.br',
+    stream: () => zlib.createBrotliCompress({ params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } }) }] : []),
+  { name: 'gzip', suffix: '.gz', stream: () => zlib.createGzip({ level: 6 }) },
+];
+
+// The best encoding the request's Accept-Encoding allows (a q of 0 refuses one), or null.
+export function chooseEncoding(accept) {
+  if (!accept) return null;
+  const weights = new Map();
+  for (const part of accept.split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    const weight = q === undefined ? 1 : Number(q.slice(2));
+    weights.set(name, Number.isNaN(weight) ? 0 : weight);
+  }
+  const weightOf = (name) => weights.get(name) ?? weights.get('*') ?? 0;
+  let best = null;
+  for (const encoding of Encodings)
+    if (weightOf(encoding.name) > 0 && (!best || weightOf(encoding.name) > weightOf(best.name))) best = encoding;
+  return best;
+}
 
 const Reasons = { 400: 'bad request', 403: 'forbidden', 404: 'not found', 405: 'method not allowed',
   500: 'internal error' };
@@ -100,37 +132,64 @@ async function answer(root, request, response) {
     await handle.close();
     throw error;
   }
-  const tag = entityTag(opened);
-  const size = Number(opened.size);
+  const compressible = Compressible.has(extname(real));
+  const encoding = compressible && opened.size > 0n ? chooseEncoding(request.headers['accept-encoding']) : null;
+  // Each encoding is a representation of its own, with a tag of its own.
+  const tag = encoding ? entityTag(opened).replace(/"$/, `-${encoding.name}"`) : entityTag(opened);
   const headers = {
     'Cache-Control': 'no-cache',
     ETag: tag,
     'Last-Modified': new Date(Number(opened.mtimeNs / 1_000_000n)).toUTCString(),
     'X-Content-Type-Options': 'nosniff',
+    ...(compressible ? { Vary: 'Accept-Encoding' } : {}),
   };
   if (isFresh(request.headers, tag, opened)) {
     await handle.close();
     response.writeHead(304, headers).end();
     return;
   }
+  const type = Types[extname(real)] ?? 'application/octet-stream';
+  const copy = encoding ? await openCopy(real + encoding.suffix, opened) : null;
+  const sent = copy ?? { handle, info: opened };
+  if (copy) await handle.close();
+  const size = Number(sent.info.size);
   response.writeHead(200, {
     ...headers,
-    'Content-Type': Types[extname(real)] ?? 'application/octet-stream',
-    'Content-Length': size,
+    'Content-Type': type,
+    ...(encoding ? { 'Content-Encoding': encoding.name } : {}),
+    // Compressed on the way, the length is known only at the end.
+    ...(encoding && !copy ? {} : { 'Content-Length': size }),
   });
   if (request.method === 'HEAD' || size === 0) {
-    await handle.close();
+    await sent.handle.close();
     response.end();
     return;
   }
-  const body = handle.createReadStream({ start: 0, end: size - 1 });
+  const body = sent.handle.createReadStream({ start: 0, end: size - 1 });
   const socket = response.socket;
-  pipeline(body, response, (error) => {
+  const done = (error) => {
     // A read error or a file cut short after the headers went out: the client must see the
     // connection end rather than wait for the missing bytes (the response has already left the
     // socket when the file merely ran short).
     if (error || body.bytesRead !== size) socket?.destroy();
-  });
+  };
+  if (encoding && !copy) pipeline(body, encoding.stream(), response, done);
+  else pipeline(body, response, done);
+}
+
+// The pre-compressed copy of a file, opened, when it is a regular file (not a link) no older than
+// the file itself; null otherwise, and the file is compressed on the way instead.
+async function openCopy(path, original) {
+  let handle;
+  try {
+    handle = await open(path, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
+    const info = await handle.stat({ bigint: true });
+    if (info.isFile() && info.mtimeNs / 1_000_000n >= original.mtimeNs / 1_000_000n) return { handle, info };
+  } catch {
+    // no usable copy
+  }
+  await handle?.close();
+  return null;
 }
 
 // Resolves with the listening server; its address is http://127.0.0.1:<port>/.

@@ -19,12 +19,12 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
 namespace {
 
-constexpr uint16_t VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
 constexpr int HomingAfter = 200; // ticks off the map before the script heads home
 constexpr int HomeLimit = 3000;  // ticks of homing in which the player must be back
 constexpr int MaxFailures = 20;

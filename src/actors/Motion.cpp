@@ -88,7 +88,7 @@ void ApplySlope(TActor& a) {
 
 void PlaceSprite(const TActor& a) {
     TSprite& s = Sprites[a.SpriteIndex];
-    if (a.Kind == 2)
+    if (a.Kind == ActorKindFlapper)
         s.Image = FrameCount % 6 < 3 ? &UnitImage1 : &UnitImage2;
     else
         s.Image = FrameCount % 50 < 25 ? &UnitImage3 : &UnitImage4;
@@ -100,7 +100,7 @@ void PlaceSprite(const TActor& a) {
 } // namespace
 
 void StepActor(TActor& actor) {
-    if (actor.Kind >= 2)
+    if (actor.Kind >= ActorKindFlapper)
         SteerActor(actor);
     ApplyThrust(actor);
     ApplyTurn(actor);
@@ -108,7 +108,7 @@ void StepActor(TActor& actor) {
     ApplySlope(actor);
     actor.X = static_cast<float>(actor.X + ExactCosl(actor.Heading) * actor.Speed);
     actor.Y = static_cast<float>(actor.Y + ExactSinl(actor.Heading) * actor.Speed);
-    if (actor.Kind == 2 || actor.Kind == 3)
+    if (actor.Kind == ActorKindFlapper || actor.Kind == ActorKindDrifter)
         PlaceSprite(actor);
 }
 

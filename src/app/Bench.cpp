@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "game/WorldSetup.h"
 #include "render/Frame.h"
 #include "render/Interpolation.h"
+#include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/BlendCacheFile.h"
 #include "world/World.h"
@@ -33,6 +35,15 @@ using TClock = std::chrono::steady_clock;
 constexpr int FlightTicks = 400;
 // Full speed ahead, with turns both ways and a change of the field of view on the way.
 constexpr const char* FlightScript = "Up@0-400,Left@60-110,Right@170-200,2@250,1@320,Left@330-400";
+
+// The calling thread's processor time in microseconds: on a busy machine a frame's wall time
+// takes in whatever ran while it waited, its processor time only its own work (with one
+// terrain thread, all of it).
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
 
 double MicrosecondsSince(TClock::time_point start) {
     return std::chrono::duration<double, std::micro>(TClock::now() - start).count();
@@ -57,7 +68,9 @@ struct TFlightConfig {
     int Threads;
     int GapMilliseconds;
     std::string Name;
+    TFrameShape Shape;
     double FrameMedian = 0.0;
+    double FrameCpuMedian = 0.0; // the calling thread's processor time
 };
 
 double TimeSetup() {
@@ -79,9 +92,12 @@ bool FlyBenchFlight(TFlightConfig& config) {
     }
     form.FormActivate();
     UseTerrainThreads(config.Threads);
+    SetFrameShape(config.Shape);
+    const bool shaped = !config.Shape.IsDefault();
     const std::vector<TScriptedKey> keys = ParseKeyScript(FlightScript);
     TStage simulation{"simulation", {}}, terrain{"sky+terrain", {}}, sprites{"sprites", {}},
-        frame{"frame", {}};
+        frame{"frame", {}}, frameCpu{"frame cpu", {}};
+    frameCpu.Samples.reserve(FlightTicks);
     for (TStage* stage : {&simulation, &terrain, &sprites, &frame})
         stage->Samples.reserve(FlightTicks);
 
@@ -95,25 +111,36 @@ bool FlyBenchFlight(TFlightConfig& config) {
         simulation.Samples.push_back(MicrosecondsSince(start));
 
         ComputeProjectionScale();
+        const double cpuStart = ThreadMicroseconds();
         const TClock::time_point frameStart = TClock::now();
-        DrawBackgroundAndTerrain();
+        if (shaped)
+            DrawShapedBackgroundAndTerrain();
+        else
+            DrawBackgroundAndTerrain();
         terrain.Samples.push_back(MicrosecondsSince(frameStart));
         start = TClock::now();
-        DrawSprites();
+        if (shaped)
+            DrawShapedSprites();
+        else
+            DrawSprites();
         sprites.Samples.push_back(MicrosecondsSince(start));
         frame.Samples.push_back(MicrosecondsSince(frameStart));
+        frameCpu.Samples.push_back(ThreadMicroseconds() - cpuStart);
         ++FrameCount;
     }
+    SetFrameShape({});
     std::printf(
-        "Flight of %d ticks, %d terrain thread%s, %s, microseconds per tick:\n", FlightTicks,
-        config.Threads, config.Threads == 1 ? "" : "s",
+        "Flight of %d ticks, %dx%d frame, %d terrain thread%s, %s, microseconds per tick:\n",
+        FlightTicks, config.Shape.Width(), config.Shape.Height(), config.Threads,
+        config.Threads == 1 ? "" : "s",
         config.GapMilliseconds > 0
             ? ("an idle gap of " + std::to_string(config.GapMilliseconds) + " ms before each")
                   .c_str()
             : "back to back");
-    for (TStage* stage : {&simulation, &terrain, &sprites, &frame})
+    for (TStage* stage : {&simulation, &terrain, &sprites, &frame, &frameCpu})
         stage->Print();
     config.FrameMedian = frame.At(0.5);
+    config.FrameCpuMedian = frameCpu.At(0.5);
     return true;
 }
 
@@ -155,7 +182,7 @@ double TimeInterpolation() {
 
 } // namespace
 
-int RunBench(int GapMilliseconds) {
+int RunBench(int GapMilliseconds, const TFrameShape& shape) {
     try {
         std::error_code ignored;
         std::filesystem::remove(BlendCacheFile(WorldFilePath("Summer\\ColorMap.bmp")), ignored);
@@ -180,7 +207,17 @@ int RunBench(int GapMilliseconds) {
             std::string name = std::to_string(n) + (n == 1 ? "-thread" : "-threads");
             if (gap > 0)
                 name += "-gap" + std::to_string(gap) + "ms";
-            configs.push_back({n, gap, name});
+            configs.push_back({n, gap, name, {}});
+        }
+    if (!shape.IsDefault())
+        for (const int n : {1, threads}) {
+            if (n == threads && n == 1 && configs.back().Shape == shape)
+                continue;
+            const std::string name = "detail" + std::to_string(shape.Detail) + "-" +
+                                     std::to_string(shape.Width()) + "x" +
+                                     std::to_string(shape.Height()) + "-" + std::to_string(n) +
+                                     (n == 1 ? "-thread" : "-threads");
+            configs.push_back({n, 0, name, shape});
         }
     for (TFlightConfig& config : configs)
         if (!FlyBenchFlight(config))
@@ -190,6 +227,10 @@ int RunBench(int GapMilliseconds) {
     for (const TFlightConfig& config : configs)
         std::printf("frame %s: median %.1f us\n", config.Name.c_str(), config.FrameMedian);
     std::printf("interpolation: median %.2f us\n", interpolation);
+    for (const TFlightConfig& config : configs)
+        if (config.Threads == 1)
+            std::printf("processor time %s: median %.1f us\n", config.Name.c_str(),
+                        config.FrameCpuMedian);
     return 0;
 }
 

@@ -47,23 +47,8 @@ bool ParseLine(const std::string& line, uint32_t& world, int32_t& ticks) {
 } // namespace
 
 std::string BestTimesPath() {
-#ifdef _WIN32
-    // No XDG folders on Windows: the same layout under the user's profile folder.
-    const std::filesystem::path home = HomeFolder();
-    return home.empty() ? std::string()
-                        : (home / ".local" / "state" / "mirt" / "best-times").string();
-#endif
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::filesystem::path folder;
-    if (state != nullptr && state[0] == '/') {
-        folder = state;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (home == nullptr || home[0] == '\0')
-            return {};
-        folder = std::filesystem::path(home) / ".local" / "state";
-    }
-    return (folder / "mirt" / "best-times").string();
+    const std::filesystem::path folder = UserStateHome();
+    return folder.empty() ? std::string() : (folder / "mirt" / "best-times").string();
 }
 
 bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warning) {

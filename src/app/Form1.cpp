@@ -9,19 +9,18 @@
 #include "actors/Motion.h"
 #include "game/WorldSetup.h"
 #include "platform/Clock.h"
+#include "platform/KeyCodes.h"
 #include "render/Frame.h"
+#include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
 namespace {
 
-constexpr uint16_t VkEscape = 27;
-constexpr int VkLeft = 37, VkUp = 38, VkRight = 39, VkDown = 40;
-constexpr int VkDigit1 = 49, VkDigit2 = 50, VkDigit3 = 51;
 constexpr int StepsPerTick = 3;
-const char* const CursorFile = "CursorCross.cur";
 
 } // namespace
 
@@ -30,6 +29,8 @@ TForm1::TForm1(TFormHost& host) : Host(host) {}
 void TForm1::FormCreate() {
     try {
         InitWorld();
+        FramePicturesChanged();
+        FrameBitmap = TBitmap::Create(FrameWidth, FrameHeight, TPixelFormat::pf16bit);
     } catch (const std::exception& error) {
         // The window still opens, but the timer never runs on a half-built world.
         SetupFailed = true;
@@ -72,6 +73,7 @@ void TForm1::FormMouseDown(int x, int y) {
     // The client area is larger than the frame; outside it there is no depth to pick by.
     if (x < 0 || y < 0 || x >= FrameWidth || y >= FrameHeight)
         return;
+    MakeExactFrame(); // where a frame of another shape was drawn, the one picking reads
     const uint8_t code = DepthBuffer[y][x];
     for (TActor& actor : Actors) {
         if (!actor.Active || actor.SpriteIndex < 0)
@@ -141,6 +143,7 @@ void TForm1::FormRestart() {
     if (SetupFailed)
         return; // nothing to set up anew on a half-built world
     RestartWorld();
+    ClearDrawnFrame();
     std::snprintf(Button1.Caption, sizeof Button1.Caption, "Button1");
 }
 
@@ -151,15 +154,23 @@ void TForm1::Button3Click() {
 void TForm1::RenderFrame() {
     ComputeProjectionScale();
     const uint32_t start = GetTickCount();
-    RenderFrameBuffer();
+    RenderDrawnFrame();
     const uint32_t elapsed = GetTickCount() - start;
     std::snprintf(Caption, sizeof Caption, "%u ms per frame", elapsed);
     Host.CaptionChanged(Caption);
+    PresentFrame();
+}
 
-    if (FrameBitmap.Width() != FrameWidth || FrameBitmap.Height() != FrameHeight)
+void TForm1::PresentFrame() {
+    if (FrameBitmap.Width() == 0)
         return; // no bitmap to show the frame in (a test that renders without the setup)
-    for (int r = 0; r < FrameHeight; ++r)
-        std::memcpy(FrameBitmap.ScanLine(r), FrameBuffer[r], sizeof FrameBuffer[r]);
+    const TFrameShape& shape = DrawnFrameShape();
+    if (FrameBitmap.Width() != shape.Width() || FrameBitmap.Height() != shape.Height())
+        FrameBitmap = TBitmap::Create(shape.Width(), shape.Height(), TPixelFormat::pf16bit);
+    const uint16_t* pixels = DrawnPixels();
+    const size_t row = static_cast<size_t>(shape.Width()) * sizeof(uint16_t);
+    for (int r = 0; r < shape.Height(); ++r)
+        std::memcpy(FrameBitmap.ScanLine(r), pixels + static_cast<size_t>(r) * shape.Width(), row);
     Host.DrawFrame(FrameBitmap);
 }
 

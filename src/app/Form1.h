@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "files/Bitmap.h"
 #include "platform/FormHost.h"
 
 namespace mirt {
@@ -41,6 +42,10 @@ public:
     bool Closed = false;
     // Set when the world setup failed: the timer then stays off on a half-built world.
     bool SetupFailed = false;
+    // The frame as presented, RGB565 at the drawn frame's size (ShapedFrame.h): made by
+    // FormCreate once the setup has succeeded, sized anew when the shape changes, filled after
+    // each frame. Empty before (a test that renders without the setup shows nothing).
+    TBitmap FrameBitmap;
 
     void FormCreate();
     void FormActivate();
@@ -64,6 +69,8 @@ public:
     void TickWithoutFrame();
     // Renders one frame, times it into the caption and shows it.
     void RenderFrame();
+    // Copies the drawn frame into FrameBitmap and shows it; nothing where FrameBitmap is empty.
+    void PresentFrame();
 
 private:
     TFormHost& Host;

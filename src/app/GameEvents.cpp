@@ -5,15 +5,13 @@
 
 #include "app/Form1.h"
 #include "app/Recorder.h"
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
 
 namespace {
 
-constexpr uint16_t VkEscape = 27;
-constexpr uint16_t VkEnter = 13;
-constexpr uint16_t VkR = 'R';
 constexpr uint16_t FirstIgnoredKey = 255; // the handlers touch KeyState only below this code
 
 // Where an event stands among the events of its tick in a scripted run.

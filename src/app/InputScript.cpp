@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/Form1.h"
+#include "platform/KeyCodes.h"
 
 namespace mirt {
 
@@ -18,7 +19,7 @@ struct TNamedKey {
 };
 
 constexpr TNamedKey NamedKeys[] = {
-    {"Up", 38}, {"Down", 40}, {"Left", 37}, {"Right", 39}, {"Esc", 27},
+    {"Up", VkUp}, {"Down", VkDown}, {"Left", VkLeft}, {"Right", VkRight}, {"Esc", VkEscape},
 };
 
 bool ParseNumber(const std::string& text, long& value) {

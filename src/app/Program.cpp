@@ -11,6 +11,7 @@
 
 #include "app/Bench.h"
 #include "app/Form1.h"
+#include "app/FrameChoice.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
 #include "app/OptionChecks.h"
@@ -30,6 +31,7 @@
 #include "files/Utf8Path.h"
 #include "game/WorldSetup.h"
 #include "render/Interpolation.h"
+#include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/BlendCacheFile.h"
 #include "world/World.h"
@@ -60,6 +62,8 @@ struct TOptions {
     bool ListWorlds = false;
     bool Pictures = false;
     double Phase = 1.0;
+    std::string Detail;
+    std::string Aspect;
 };
 
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
@@ -82,7 +86,8 @@ bool UseWorldFolder(const std::string& folder) {
 int WriteOutputs(const TOptions& options, const TForm1& form) {
     try {
         if (!options.Screenshot.empty())
-            WriteRgb565Png(options.Screenshot, &FrameBuffer[0][0], FrameWidth, FrameHeight);
+            WriteRgb565Png(options.Screenshot, DrawnPixels(), DrawnFrameShape().Width(),
+                           DrawnFrameShape().Height());
         if (!options.State.empty()) {
             const std::string json = WorldStateJson(form);
             WriteFileReplacing(options.State, json.data(), json.size());
@@ -99,7 +104,7 @@ void RenderPhaseFrame(const TViewSnapshot& before, double phase) {
     static TViewSnapshot after, shown;
     TakeViewSnapshot(after);
     BlendViews(before, after, phase, shown);
-    RenderView(shown);
+    RenderDrawnView(shown);
 }
 
 int RunHeadless(const TOptions& options, const TEventSchedule& schedule, TRecorder* recorder) {
@@ -160,7 +165,8 @@ int RunProgram(int argc, char** argv) {
         ->transform(DecimalTicks())
         ->capture_default_str();
     app.add_option("--screenshot", options.Screenshot,
-                   "Write the last frame as a 640x380 RGB PNG (in a window: when it closes)")
+                   "Write the last frame as an RGB PNG at the size it is drawn (640x380 unless\n"
+                   "--detail or --aspect say otherwise; in a window: when it closes)")
         ->check(FileName())
         ->check(OutputFile());
     app.add_option("--state", options.State,
@@ -206,6 +212,17 @@ int RunProgram(int argc, char** argv) {
                    "N-1 to tick N of a --ticks N run, as --smooth would (the state is tick N's)")
         ->transform(DecimalFraction())
         ->capture_default_str();
+    app.add_option("--detail", options.Detail,
+                   "Draw the frame at N times the columns and rows (1 to 4, default 1): the same\n"
+                   "view, sharper; auto takes the largest N whose frame the window holds\n"
+                   "(headless: 1). The game, picking, --state and records stay the same")
+        ->type_name("N|auto");
+    app.add_option("--aspect", options.Aspect,
+                   "Draw the frame W:H wide (e.g. 16:9, 21:9, 4:3; W/H from 1/8 to 8, at most\n"
+                   "8192 columns): more (or less) to the sides at the same height, the central\n"
+                   "frame the same; fill follows the window's shape (headless: 640:380).\n"
+                   "Clicks stay in the 640x380 frame's coordinates")
+        ->type_name("W:H|fill");
     app.add_option("--screenshot-dir", options.Window.ScreenshotDir,
                    "Window: the folder where F12 saves mirt-YYYYMMDD-HHMMSS.png (default: here,\n"
                    "or the pictures folder with --pictures or where here cannot be written)");
@@ -220,7 +237,8 @@ int RunProgram(int argc, char** argv) {
                  "At the end print 'creatures left N of 21, time T s, finished yes|no'");
     app.add_flag("--bench", options.Bench,
                  "Time the world setup (it rebuilds Summer/ColorMap.bmpnc to time a cold start)\n"
-                 "and a scripted flight of 400 ticks, headless");
+                 "and a scripted flight of 400 ticks, headless; with --detail or --aspect the\n"
+                 "flight is flown at the default frame and at that one");
     app.add_option("--bench-gap", options.BenchGap,
                    "Bench: idle milliseconds before each tick of the gapped flights; 0 for none")
         ->transform(DecimalNumber(0, 1000))
@@ -236,14 +254,14 @@ int RunProgram(int argc, char** argv) {
                  "to a core of its own where there are enough, so that a woken one need not wait\n"
                  "behind the thread that woke it");
     app.footer(
-        "In the window: the arrow keys drive, 1, 2 and 3 set the field of view, a click\n"
-        "removes the creatures under the pointer, R or Enter starts the game anew, Esc\n"
-        "quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10 toggles\n"
-        "--smooth. A gamepad: left stick or d-pad drive, the right stick moves the pointer,\n"
-        "A clicks, X, Y, B set the field of view, Start starts anew, Back quits. The status\n"
-        "line below the frame shows the creatures left and the time; the best time of each\n"
-        "world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
-        "~/.local/state/mirt/best-times).");
+        "In the window: the arrow keys (or W, A, S, D) drive, 1, 2 and 3 set the field of\n"
+        "view, a click removes the creatures under the pointer, R or Enter starts the game\n"
+        "anew, Esc quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10\n"
+        "toggles --smooth, F9 steps --detail 1 to 4, F8 toggles --aspect fill. A gamepad:\n"
+        "left stick or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set\n"
+        "the field of view, Start starts anew, Back quits. The status line below the frame\n"
+        "shows the creatures left and the time; the best time of each world is kept in\n"
+        "$XDG_STATE_HOME/mirt/best-times (default ~/.local/state/mirt/best-times).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -266,6 +284,10 @@ int RunProgram(int argc, char** argv) {
             clicks.push_back(ParseClick(click));
         if (scale->count() > 0)
             options.Window.Scale = ParseScale(options.Scale);
+        if (app.count("--detail") > 0)
+            ParseDetail(options.Detail, options.Window.Frame);
+        if (app.count("--aspect") > 0)
+            ParseAspect(options.Aspect, options.Window.Frame);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "mirt: %s\n", error.what());
         return 2;
@@ -312,7 +334,7 @@ int RunProgram(int argc, char** argv) {
         options.Window.ScreenshotDir = DefaultScreenshotFolder(options.Pictures);
     StartTerrainWorkers(options.Threads, !options.NoPin);
     if (options.Bench)
-        return RunBench(options.BenchGap);
+        return RunBench(options.BenchGap, HeadlessFrameShape(options.Window.Frame));
 
     TEventSchedule schedule;
     const bool replay = !options.Replay.empty();
@@ -329,8 +351,10 @@ int RunProgram(int argc, char** argv) {
         return 2;
     }
     TRecorder* const recording = options.Record.empty() ? nullptr : &recorder;
-    if (options.Headless)
+    if (options.Headless) {
+        SetFrameShape(HeadlessFrameShape(options.Window.Frame));
         return RunHeadless(options, schedule, recording);
+    }
     TWindowedRun run;
     run.Window = options.Window;
     run.Schedule = replay || scripted ? &schedule : nullptr;

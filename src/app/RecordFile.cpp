@@ -7,12 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/KeyCodes.h"
+
 namespace mirt {
 
 namespace {
 
 constexpr std::string_view Magic = "mirt-record";
-constexpr uint16_t VkEscape = 27;
 constexpr long MaxCoordinate = 100000; // as for --click: far outside any window, still an int
 
 struct TEventWord {
@@ -154,47 +155,47 @@ bool IsEndLine(std::string_view line) {
     return words.size() == 2 && words[1] == "end";
 }
 
-void CheckOrder(TRecordSoFar& so, int32_t tick, int lineNumber) {
-    if (tick < so.Tick)
+void CheckOrder(TRecordSoFar& soFar, int32_t tick, int lineNumber) {
+    if (tick < soFar.Tick)
         throw ERecordFormat(lineNumber, "tick " + std::to_string(tick) + " comes after tick " +
-                                            std::to_string(so.Tick));
-    if (tick > so.Tick && so.Closed)
+                                            std::to_string(soFar.Tick));
+    if (tick > soFar.Tick && soFar.Closed)
         throw ERecordFormat(lineNumber,
                             "tick " + std::to_string(tick) + " comes after the window was closed");
-    if (tick > so.Tick && !so.Active)
+    if (tick > soFar.Tick && !soFar.Active)
         throw ERecordFormat(lineNumber, "tick " + std::to_string(tick) +
                                             " comes while the window is inactive (no tick runs "
                                             "from 'deactivate' to 'activate')");
-    so.Tick = tick;
+    soFar.Tick = tick;
 }
 
-void TakeLine(TRecord& record, TRecordSoFar& so, std::string_view line, int lineNumber) {
-    if (so.Ended) {
+void TakeLine(TRecord& record, TRecordSoFar& soFar, std::string_view line, int lineNumber) {
+    if (soFar.Ended) {
         if (line.empty()) // an editor may leave a blank line at the end of a file
             return;
         throw ERecordFormat(lineNumber, "a line after 'end'");
     }
     bool isEnd = false;
     const TGameEvent event = ReadEventLine(line, lineNumber, isEnd);
-    CheckOrder(so, event.Tick, lineNumber);
+    CheckOrder(soFar, event.Tick, lineNumber);
     if (isEnd) {
-        so.Ended = true;
+        soFar.Ended = true;
         return;
     }
-    if (so.Closed)
+    if (soFar.Closed)
         throw ERecordFormat(lineNumber, "an event after the window was closed");
-    if (event.Kind == TEventKind::Render && so.Rendered)
+    if (event.Kind == TEventKind::Render && soFar.Rendered)
         throw ERecordFormat(lineNumber, "a second 'render' (a game draws one frame without a "
                                         "tick at most, that of --ticks 0)");
     if (event.Kind == TEventKind::Activate)
-        so.Active = true;
+        soFar.Active = true;
     else if (event.Kind == TEventKind::Deactivate)
-        so.Active = false;
+        soFar.Active = false;
     else if (event.Kind == TEventKind::Render)
-        so.Rendered = true;
+        soFar.Rendered = true;
     else if (event.Kind == TEventKind::Close ||
              (event.Kind == TEventKind::KeyDown && event.Key == VkEscape))
-        so.Closed = true;
+        soFar.Closed = true;
     record.Schedule.Events.push_back(event);
 }
 
@@ -225,7 +226,7 @@ std::string RecordEndLine(int32_t tick) {
 
 TRecord ParseRecord(std::string_view text) {
     TRecord record;
-    TRecordSoFar so;
+    TRecordSoFar soFar;
     if (text.empty())
         throw ERecordFormat(1, "the file is empty, not a MIRT record");
     size_t start = 0;
@@ -243,12 +244,12 @@ TRecord ParseRecord(std::string_view text) {
         // Every line is written with its newline: one without it is what is left of a write
         // that a killed run cut short, and may read as something else ("down U" of "down Up").
         // Nothing but the newline can follow "end", so an end line is whole even without it.
-        if (cut && !so.Ended && !IsEndLine(line))
+        if (cut && !soFar.Ended && !IsEndLine(line))
             break;
-        TakeLine(record, so, line, lineNumber);
+        TakeLine(record, soFar, line, lineNumber);
     }
-    record.Complete = so.Ended;
-    record.Schedule.EndTick = so.Tick;
+    record.Complete = soFar.Ended;
+    record.Schedule.EndTick = soFar.Tick;
     return record;
 }
 

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "app/RecordFile.h"
-#include "files/OutputFile.h"
-#include "files/Utf8Path.h"
+#include "files/RegularFile.h"
 
 namespace mirt {
 
@@ -18,19 +17,17 @@ TRecorder::~TRecorder() {
 
 bool TRecorder::Create(const std::string& path, bool force, uint32_t worldFingerprint) {
     Path = path;
-    if (!OutputFileFault(path).empty()) {
-        // A FIFO would block the start and a device would swallow the record.
-        LastError = path + ": not a regular file, cannot record into it";
-        return false;
-    }
-    // "x" creates the file only if it does not exist, in one step, so nothing is overwritten
-    // by a file that appears between a test and the open.
-    File = OpenFile(path, force ? "wb" : "wbx");
+    // Created exclusively unless `force`, in the same step as the open, so nothing is
+    // overwritten by a file that appears in between; a FIFO or a device is refused unwritten.
+    std::string fault;
+    File = CreateRegularFile(path, force, fault);
     if (!File) {
-        const int error = errno;
-        LastError = path + (error == EEXIST ? ": the file exists (--force replaces it)"
-                                            : ": cannot create the record: " +
-                                                  std::string(std::strerror(error)));
+        if (fault == ExistingFileFault)
+            LastError = path + ": the file exists (--force replaces it)";
+        else if (fault.rfind("cannot", 0) == 0)
+            LastError = path + ": the record " + fault;
+        else
+            LastError = path + ": " + fault + ", cannot record into it";
         return false;
     }
     Put(RecordHeader(worldFingerprint));

@@ -4,45 +4,44 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "app/RecordFile.h"
-#include "files/Utf8Path.h"
+#include "files/RegularFile.h"
 
 namespace mirt {
 
 namespace {
 
 bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
-    if (!std::filesystem::exists(status)) {
-        std::fprintf(stderr, "mirt: %s: no such record file\n", path.c_str());
-        return false;
-    }
-    // A FIFO or a device would block the start or never end.
-    if (!std::filesystem::is_regular_file(status)) {
-        std::fprintf(stderr, "mirt: %s: not a regular file, not a record\n", path.c_str());
-        return false;
-    }
-    const uintmax_t size = std::filesystem::file_size(PathOf(path), error);
-    if (!error && size > MaxRecordBytes) {
-        std::fprintf(stderr, "mirt: %s: %ju bytes, larger than any record (at most %ju)\n",
-                     path.c_str(), size, MaxRecordBytes);
-        return false;
-    }
-    std::ifstream file(PathOf(path), std::ios::binary);
-    std::ostringstream contents;
-    if (file)
-        contents << file.rdbuf();
+    // Opened before it is looked at, so a FIFO put in its place is refused, not waited on.
+    std::string fault;
+    std::FILE* file = OpenRegularFile(path, fault);
     if (!file) {
-        std::fprintf(stderr, "mirt: %s: cannot read the record: %s\n", path.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "mirt: %s: %s, not a record\n", path.c_str(), fault.c_str());
         return false;
     }
-    text = contents.str();
+    // Read in blocks up to one byte more than a record may hold, which tells a file too large.
+    std::string contents;
+    char block[1 << 16];
+    size_t got = 0;
+    while (contents.size() <= MaxRecordBytes &&
+           (got = std::fread(block, 1, sizeof block, file)) > 0)
+        contents.append(block, got);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "mirt: %s: cannot read the record: %s\n", path.c_str(),
+                     std::strerror(error));
+        return false;
+    }
+    if (contents.size() > MaxRecordBytes) {
+        std::fprintf(stderr, "mirt: %s: larger than any record (at most %ju bytes)\n", path.c_str(),
+                     MaxRecordBytes);
+        return false;
+    }
+    text = std::move(contents);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "files/Errors.h"
 #include "files/PngFile.h"
 #include "files/Utf8Path.h"
+#include "render/ShapedFrame.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -50,7 +51,8 @@ std::string SaveScreenshot(const std::string& folder, std::time_t now) {
         }
         std::fclose(reserved);
         try {
-            WriteRgb565Png(path, &FrameBuffer[0][0], FrameWidth, FrameHeight);
+            const TFrameShape& shape = DrawnFrameShape();
+            WriteRgb565Png(path, DrawnPixels(), shape.Width(), shape.Height());
         } catch (...) {
             RemoveFile(path);
             throw;

@@ -9,6 +9,7 @@
 #include "app/Form1.h"
 #include "platform/Clock.h"
 #include "platform/FormHost.h"
+#include "render/ShapedFrame.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -89,8 +90,9 @@ void TSmoothPresenter::TickDone(double nowMs, double intervalMs) {
     SnapNext = false;
     Ticked = true;
     ShowsLastTick = false;
-    // The tick drew nothing: the buffers still hold an earlier frame, even one that was exact.
-    BuffersExact = false;
+    // The tick drew nothing: the buffers that picking reads still hold an earlier frame, even
+    // one that was exact.
+    OweExactFrame(Last);
 }
 
 double TSmoothPresenter::Fraction(double nowMs) const {
@@ -101,10 +103,13 @@ void TSmoothPresenter::DrawFrame(double nowMs) {
     const double t = Fraction(nowMs);
     const uint32_t start = GetTickCount();
     BlendViews(Earlier, Last, t, Shown);
-    RenderView(Shown);
+    RenderDrawnView(Shown);
     const uint32_t elapsed = GetTickCount() - start;
     ShowsLastTick = t >= 1.0;
-    BuffersExact = ShowsLastTick;
+    // The default shape draws into the buffers that picking reads; only the last tick's view
+    // leaves them as picking wants them.
+    if (DrawnFrameShape().IsDefault() && !ShowsLastTick)
+        OweExactFrame(Last);
 
     std::snprintf(Form.Caption, sizeof Form.Caption, "%u ms per frame", elapsed);
     ++Counted;
@@ -119,21 +124,25 @@ void TSmoothPresenter::DrawFrame(double nowMs) {
         std::memcpy(Title, title, sizeof Title);
         Host.CaptionChanged(Title);
     }
-    if (FrameBitmap.Width() == FrameWidth && FrameBitmap.Height() == FrameHeight) {
-        for (int r = 0; r < FrameHeight; ++r)
-            std::memcpy(FrameBitmap.ScanLine(r), FrameBuffer[r], sizeof FrameBuffer[r]);
-        Host.DrawFrame(FrameBitmap);
-    }
+    Form.PresentFrame();
     // The view shown stood in the game at the earlier tick's time plus t intervals.
     const double shownAt = EarlierTickAt + t * (LastTickAt - EarlierTickAt);
     FrameStats.Add(nowMs, nowMs - shownAt, Shown.CameraX, Shown.CameraY, Shown.CameraHeading);
 }
 
 void TSmoothPresenter::MakeExactFrame() {
-    if (BuffersExact || !Ticked)
+    mirt::MakeExactFrame();
+}
+
+void TSmoothPresenter::ShowLastTick() {
+    if (!Ticked || ShowsLastTick)
         return;
-    RenderView(Last);
-    BuffersExact = true;
+    // The default shape's drawn frame is the exact one, whose debt Last is since the tick.
+    if (DrawnFrameShape().IsDefault())
+        mirt::MakeExactFrame();
+    else
+        RenderDrawnView(Last);
+    ShowsLastTick = true;
 }
 
 } // namespace mirt

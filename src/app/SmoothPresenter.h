@@ -59,9 +59,12 @@ public:
     // Draws, shows and times the frame of now; the form's caption reads "N ms per frame" as
     // without smooth motion, the window's title adds the frames per second.
     void DrawFrame(double nowMs);
-    // Makes FrameBuffer and DepthBuffer the last tick's exact frame, as picking and the
-    // --screenshot at close read them; a frame render when an in-between frame is there.
+    // Makes FrameBuffer and DepthBuffer the last tick's exact frame, as picking reads them; a
+    // frame render when they hold another.
     void MakeExactFrame();
+    // Makes the drawn frame the last tick's, as the --screenshot at close writes it and the
+    // window shows it then.
+    void ShowLastTick();
 
     // The fraction of the interval passed since the last tick, 0..1.
     double Fraction(double nowMs) const;
@@ -73,8 +76,7 @@ private:
     TViewSnapshot Earlier{}, Last{}, Shown{};
     bool Ticked = false;
     bool SnapNext = true;
-    bool ShowsLastTick = false; // FrameBuffer holds the last tick's exact frame
-    bool BuffersExact = true;   // DepthBuffer is that frame's (picking may read it)
+    bool ShowsLastTick = false; // the drawn frame is the last tick's
     double LastTickAt = 0, EarlierTickAt = 0, IntervalMs = 50;
     // Frames per second over whole seconds, for the title.
     double CountFrom = 0;

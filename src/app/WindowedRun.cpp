@@ -18,15 +18,15 @@
 #include "app/SmoothPresenter.h"
 #include "app/WorldFingerprint.h"
 #include "files/Errors.h"
+#include "platform/KeyCodes.h"
 #include "platform/SdlWindow.h"
 #include "platform/WindowView.h"
+#include "render/ShapedFrame.h"
 #include "world/World.h"
 
 namespace mirt {
 
 namespace {
-
-constexpr uint16_t VkEscape = 27;
 
 // The form's event for a window event, dated by the ticks run so far; false for none.
 bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
@@ -56,6 +56,9 @@ bool ToGameEvent(const TWindowEvent& event, int32_t tick, TGameEvent& out) {
         return true;
     case TWindowEvent::TKind::Screenshot: // the window's own keys: the game never sees them
     case TWindowEvent::TKind::ToggleSmooth:
+    case TWindowEvent::TKind::StepDetail:
+    case TWindowEvent::TKind::ToggleFill:
+    case TWindowEvent::TKind::Resized:
     case TWindowEvent::TKind::None:
         break;
     }
@@ -145,6 +148,33 @@ int RunWindowed(const TWindowedRun& run) {
     ShowStatus(window, status, FrameCount);
     window.Show();
 
+    // The frame's detail and width follow the window. A new shape shows the frame on screen
+    // redrawn in it at once (as F12 saves it), drawn from the world without touching what
+    // picking reads: a default frame is the exact one that the shape change has settled.
+    TFrameChoice shapeChoice = run.Window.Frame;
+    const auto reshape = [&] {
+        int width = 0, height = 0;
+        window.DrawableSize(width, height);
+        window.SetFill(shapeChoice.Fill);
+        if (width <= 0 || height <= 0)
+            return; // minimised: the shape waits for the window's return, and nothing shows
+        const TFrameShape wanted = WindowFrameShape(shapeChoice, width, height);
+        const bool changes = !(wanted == DrawnFrameShape());
+        if (changes)
+            SetFrameShape(wanted);
+        if (!changes || !window.ShowsFrame()) {
+            window.Refresh();
+            return;
+        }
+        if (!wanted.IsDefault()) {
+            TViewSnapshot view;
+            TakeViewSnapshot(view);
+            RenderDrawnView(view);
+        }
+        form.PresentFrame();
+    };
+    reshape();
+
     TSmoothPresenter smooth(window, form);
     bool smoothOn = run.Window.Smooth;
     const double framePeriod =
@@ -212,6 +242,17 @@ int RunWindowed(const TWindowedRun& run) {
         if (window.WaitEvent(event, timeout)) {
             if (event.Kind == TWindowEvent::TKind::Screenshot)
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
+            if (event.Kind == TWindowEvent::TKind::StepDetail) {
+                shapeChoice.Detail = NextDetail(DrawnFrameShape().Detail);
+                shapeChoice.AutoDetail = false;
+                reshape();
+            }
+            if (event.Kind == TWindowEvent::TKind::ToggleFill) {
+                shapeChoice.Fill = !shapeChoice.Fill;
+                reshape();
+            }
+            if (event.Kind == TWindowEvent::TKind::Resized)
+                reshape();
             if (event.Kind == TWindowEvent::TKind::ToggleSmooth) {
                 smoothOn = !smoothOn;
                 if (smoothOn)
@@ -263,7 +304,7 @@ int RunWindowed(const TWindowedRun& run) {
         }
     }
     if (smoothOn)
-        smooth.MakeExactFrame(); // --screenshot writes the last tick's frame, as without it
+        smooth.ShowLastTick(); // --screenshot writes the last tick's frame, as without it
     if (std::getenv("MIRT_FRAME_STATS") && smooth.Stats().Frames > 0)
         smooth.Stats().Print();
     int exitStatus = 0;

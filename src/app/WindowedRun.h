@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "app/FrameChoice.h"
+
 namespace mirt {
 
 class TForm1;
@@ -19,6 +21,7 @@ struct TWindowedOptions {
     bool Smooth = false;       // frames between the ticks (F10 toggles it)
     int Fps = 0;               // their cap, 10 to 1000; 0: the default (SmoothFrameCap)
     bool NoStatus = false;     // --no-status: no status text and no click marker
+    TFrameChoice Frame;        // --detail and --aspect; F9 and F8 change them in play
 };
 
 // Frames per second that smooth motion draws at most: `fps` when given, else twice the

@@ -1,34 +1,34 @@
 // CRC-32 over the world's files, read in blocks.
 #include "app/WorldFingerprint.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include <zlib.h>
 
 #include "files/Bitmap.h"
-#include "files/Utf8Path.h"
+#include "files/RegularFile.h"
 #include "game/WorldSetup.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
 namespace {
 
-const char* const WorldFiles[] = {
-    "Summer\\ColorMap.bmp", "Summer\\ZMap.bmp", "Summer\\Tree.bmp", "Summer\\U1.bmp",
-    "Summer\\U2.bmp",       "Summer\\Sky.bmp",  "CursorCross.cur",
-};
-constexpr std::streamsize BlockSize = 1 << 16;
+constexpr size_t BlockSize = 1 << 16;
 
 uLong AddFile(uLong crc, const std::string& path) {
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(PathOf(path), ignored))
+    // Opened before it is looked at, so a FIFO put in its place adds nothing instead of
+    // holding the start.
+    std::string fault;
+    std::FILE* file = OpenRegularFile(path, fault);
+    if (!file)
         return crc;
-    std::ifstream file(PathOf(path), std::ios::binary);
     char block[BlockSize];
-    while (file.read(block, BlockSize) || file.gcount() > 0)
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(block), static_cast<uInt>(file.gcount()));
+    size_t got = 0;
+    while ((got = std::fread(block, 1, BlockSize, file)) > 0)
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(block), static_cast<uInt>(got));
+    std::fclose(file);
     return crc;
 }
 

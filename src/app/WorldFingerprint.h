@@ -5,10 +5,10 @@
 
 namespace mirt {
 
-// CRC-32 (zlib's) of the world's seven files one after the other, in the order the setup
-// reads them: Summer/ColorMap.bmp, ZMap.bmp, Tree.bmp, U1.bmp, U2.bmp, Sky.bmp, then
-// CursorCross.cur. A missing file, or one that is not a regular file, adds nothing (the
-// setup then refuses the world anyway). The blend cache is left out: it is made from them.
+// CRC-32 (zlib's) of the world's seven files one after the other, in the order of WorldFiles
+// (world/WorldFiles.h): the six pictures as the setup reads them, then the cursor. A missing file,
+// or one that is not a regular file, adds nothing (the setup then refuses the world anyway). The
+// blend cache is left out: it is made from them.
 uint32_t WorldFingerprint();
 
 } // namespace mirt

@@ -97,6 +97,19 @@ fs::path UserCacheHome() {
     return set.empty() ? HomeFolder() / ".cache" : set;
 }
 
+fs::path UserStateHome() {
+    if (const fs::path set = AbsoluteFromEnvironment("XDG_STATE_HOME"); !set.empty())
+        return set;
+#ifdef _WIN32
+    // No XDG folders on Windows: the same layout under the user's profile folder.
+    const fs::path home = HomeFolder();
+    return home.empty() ? fs::path() : home / ".local" / "state";
+#else
+    const char* home = std::getenv("HOME");
+    return home && home[0] != '\0' ? fs::path(home) / ".local" / "state" : fs::path();
+#endif
+}
+
 fs::path UserWorldsFolder() {
     return UserDataHome() / "mirt" / "worlds";
 }

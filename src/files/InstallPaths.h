@@ -33,6 +33,9 @@ std::filesystem::path HomeFolder();
 // ignore a relative one), else ~/.local/share and ~/.cache.
 std::filesystem::path UserDataHome();
 std::filesystem::path UserCacheHome();
+// The same for XDG_STATE_HOME (~/.local/state), but from $HOME alone: empty when that is unset
+// or empty, so that state is not written into a folder the user never named.
+std::filesystem::path UserStateHome();
 
 // The worlds a user made or imported: UserDataHome()/mirt/worlds.
 std::filesystem::path UserWorldsFolder();

@@ -75,6 +75,29 @@ std::FILE* OpenRegularFile(const std::string& path, std::string& fault) {
     return file;
 }
 
+std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string& fault) {
+    const DWORD attributes = AttributesOf(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        fault = "is a folder, not a file";
+        return nullptr;
+    }
+    // "x" creates only where nothing has the name, in the same step as the open.
+    std::FILE* file = _wfopen(Wide(path).c_str(), replace ? L"wb" : L"wbx");
+    if (!file) {
+        const int error = errno;
+        fault = error == EEXIST ? std::string(ExistingFileFault)
+                                : std::string("cannot be created: ") + std::strerror(error);
+        return nullptr;
+    }
+    // A device (NUL, CON, COM1) opens like a file; only a file on disk is written.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        fault = "is not a regular file (a FIFO, socket or device)";
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
 std::string OutputFileFault(const std::string& path) {
     const DWORD attributes = AttributesOf(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))

@@ -10,22 +10,20 @@
 #include "world/Assets.h"
 #include "world/FogTable.h"
 #include "world/World.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
 namespace {
 
-constexpr int ComputerActorsOfKind2 = 11;
-constexpr int ComputerActorsOfKind3 = 10;
+constexpr int FlapperCount = 11;
+constexpr int DrifterCount = 10;
 constexpr int TreeCount = 71;
 constexpr int TreeAttempts = 51; // a tree gives up on low ground after this many tries
 
-const char* const WorldPictures[] = {"Summer\\ColorMap.bmp", "Summer\\ZMap.bmp", "Summer\\Tree.bmp",
-                                     "Summer\\U1.bmp",       "Summer\\U2.bmp",   "Summer\\Sky.bmp"};
-
 std::string WorldFolder; // empty: the working directory
 
-void CreateComputerActors(uint8_t kind, int count) {
+void CreateComputerActors(TActorKind kind, int count) {
     for (int j = 0; j < count; ++j) {
         const int32_t a = FindFreeActor();
         const int32_t s = FindFreeSprite();
@@ -76,16 +74,15 @@ std::string FirstMissingWorldFile(const std::string& folder) {
 }
 
 void InitWorld() {
-    LoadColorMap(WorldFilePath("Summer\\ColorMap.bmp"));
-    LoadHeightMap(WorldFilePath("Summer\\ZMap.bmp"));
-    LoadSpriteImage(TreeImage, WorldFilePath("Summer\\Tree.bmp"));
-    LoadSpriteImage(UnitImage1, WorldFilePath("Summer\\U1.bmp"));
-    LoadSpriteImage(UnitImage2, WorldFilePath("Summer\\U2.bmp"));
-    LoadSpriteImage(UnitImage3, WorldFilePath("Summer\\U1.bmp"));
-    LoadSpriteImage(UnitImage4, WorldFilePath("Summer\\U2.bmp"));
-    LoadSky(WorldFilePath("Summer\\Sky.bmp"));
+    LoadColorMap(WorldFilePath(ColorMapFile));
+    LoadHeightMap(WorldFilePath(HeightMapFile));
+    LoadSpriteImage(TreeImage, WorldFilePath(TreeFile));
+    LoadSpriteImage(UnitImage1, WorldFilePath(Unit1File));
+    LoadSpriteImage(UnitImage2, WorldFilePath(Unit2File));
+    LoadSpriteImage(UnitImage3, WorldFilePath(Unit1File));
+    LoadSpriteImage(UnitImage4, WorldFilePath(Unit2File));
+    LoadSky(WorldFilePath(SkyFile));
     BuildFogTable(119, 113, 117);
-    FrameBitmap = TBitmap::Create(FrameWidth, FrameHeight, TPixelFormat::pf16bit);
     PopulateWorld();
 }
 
@@ -96,9 +93,9 @@ void PopulateWorld() {
     BuildDistanceTable(UniformRandom);
 
     PlayerIndex = FindFreeActor();
-    Actors[PlayerIndex].Init(1, -1);
-    CreateComputerActors(2, ComputerActorsOfKind2);
-    CreateComputerActors(3, ComputerActorsOfKind3);
+    Actors[PlayerIndex].Init(ActorKindPlayer, -1);
+    CreateComputerActors(ActorKindFlapper, FlapperCount);
+    CreateComputerActors(ActorKindDrifter, DrifterCount);
     PlantTrees();
 }
 

@@ -2,13 +2,15 @@
 // as Enter (which starts the game anew), A as a click at the pointer, the right stick as
 // pointer speed.
 #include "platform/PadMapping.h"
+#include "platform/KeyCodes.h"
 
 namespace mirt {
 
 namespace {
 
 // Slot order: the arrows first, indexed Left, Up, Right, Down like StickWants.
-constexpr uint16_t SlotKeys[] = {37, 38, 39, 40, 49, 50, 51, 27, 13};
+constexpr uint16_t SlotKeys[] = {VkLeft,   VkUp,     VkRight,  VkDown, VkDigit1,
+                                 VkDigit2, VkDigit3, VkEscape, VkEnter};
 constexpr int SlotLeft = 0, SlotUp = 1, SlotRight = 2, SlotDown = 3;
 constexpr int SlotDigit1 = 4, SlotDigit2 = 5, SlotDigit3 = 6, SlotEscape = 7, SlotEnter = 8;
 

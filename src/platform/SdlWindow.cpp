@@ -12,6 +12,7 @@
 
 #include "files/Bitmap.h"
 #include "files/CursorFile.h"
+#include "platform/KeyCodes.h"
 #include "platform/VirtualKeys.h"
 #include "platform/WindowView.h"
 
@@ -19,7 +20,6 @@ namespace mirt {
 
 namespace {
 
-constexpr uint16_t VkF10 = 121;
 constexpr int FrameTextureWidth = 640;
 constexpr int FrameTextureHeight = 380;
 // The face colour of a button panel, which the client area shows around the frame.
@@ -69,19 +69,24 @@ bool TSdlWindow::Create(const char* caption, int left, int top, int width, int h
     Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!Renderer)
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-    if (Renderer)
-        Frame = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                  FrameTextureWidth, FrameTextureHeight);
-    if (!Renderer || !Frame) {
+    if (!Renderer || !MakeTexture(FrameTextureWidth, FrameTextureHeight)) {
         LastError = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    // A scaled frame keeps its pixels square and sharp: each one becomes a block.
-    SDL_SetTextureScaleMode(Frame, SDL_ScaleModeNearest);
     Cursor = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
     if (Cursor)
         SDL_SetCursor(Cursor);
     return true;
+}
+
+bool TSdlWindow::MakeTexture(int width, int height) {
+    if (Frame)
+        SDL_DestroyTexture(Frame);
+    Frame = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width,
+                              height);
+    FrameW = Frame ? width : 0;
+    FrameH = Frame ? height : 0;
+    return Frame != nullptr;
 }
 
 void TSdlWindow::Show() {
@@ -96,6 +101,16 @@ void TSdlWindow::SetFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(Window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
         Fullscreen = on;
     Repaint();
+}
+
+void TSdlWindow::DrawableSize(int& width, int& height) const {
+    SDL_GetWindowSize(Window, &width, &height);
+    if (Renderer)
+        SDL_GetRendererOutputSize(Renderer, &width, &height);
+}
+
+void TSdlWindow::SetFill(bool on) {
+    Fill = on;
 }
 
 bool TSdlWindow::PresentsWithVsync() const {
@@ -165,7 +180,7 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         event.Kind = down ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
-        event.Key = VirtualKeyFromSdl(e.key.keysym.sym);
+        event.Key = DrivingKeyOf(VirtualKeyFromSdl(e.key.keysym.sym));
         if (event.Key == 0)
             return false;
         // The window's own keys stop here: neither KeyState nor the game sees them.
@@ -190,7 +205,9 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
             return false;
         }
         event = TWindowEvent{};
-        event.Kind = TWindowEvent::TKind::Screenshot;
+        event.Kind = own == TWindowKey::StepDetail   ? TWindowEvent::TKind::StepDetail
+                     : own == TWindowKey::ToggleFill ? TWindowEvent::TKind::ToggleFill
+                                                     : TWindowEvent::TKind::Screenshot;
         return true;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -218,9 +235,12 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
             event.Kind = TWindowEvent::TKind::Close;
             return true;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
             Repaint();
             return false;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Repaint();
+            event.Kind = TWindowEvent::TKind::Resized;
+            return true;
         }
         return false;
     }
@@ -259,7 +279,13 @@ TFrameView TSdlWindow::CurrentView(TWindowSizes& sizes) {
         sizes.DrawableW = sizes.WindowW;
         sizes.DrawableH = sizes.WindowH;
     }
-    return PlaceFrame(sizes.DrawableW, sizes.DrawableH, Fullscreen);
+    return PlaceView(sizes.DrawableW, sizes.DrawableH);
+}
+
+TFrameView TSdlWindow::PlaceView(int drawableWidth, int drawableHeight) const {
+    // The texture's height tells the detail of the frame in it: 380 rows per step.
+    const int detail = std::max(1, FrameH / ViewFrameHeight);
+    return PlaceDetailedFrame(FrameW, detail, drawableWidth, drawableHeight, Fullscreen, Fill);
 }
 
 bool TSdlWindow::PointerToFrame(int x, int y, int& frameX, int& frameY) {
@@ -352,6 +378,12 @@ void TSdlWindow::CaptionChanged(const char* caption) {
 
 void TSdlWindow::DrawFrame(const TBitmap& bitmap) {
     const auto* surface = static_cast<const SDL_Surface*>(bitmap.Surface());
+    if ((surface->w != FrameW || surface->h != FrameH) && !MakeTexture(surface->w, surface->h)) {
+        std::fprintf(stderr, "mirt: cannot show a %d x %d frame: %s\n", surface->w, surface->h,
+                     SDL_GetError());
+        HasFrame = false; // the next frame tries again
+        return;
+    }
     SDL_UpdateTexture(Frame, nullptr, surface->pixels, surface->pitch);
     HasFrame = true;
     Repaint();
@@ -365,9 +397,13 @@ void TSdlWindow::Repaint() {
         // The scaling is the renderer's: the texture is drawn into a larger rectangle.
         int dw = FrameTextureWidth, dh = FrameTextureHeight;
         SDL_GetRendererOutputSize(Renderer, &dw, &dh);
-        const TFrameView view = PlaceFrame(dw, dh, Fullscreen);
-        const SDL_Rect place{view.Left, view.Top, FrameTextureWidth * view.Scale,
-                             FrameTextureHeight * view.Scale};
+        const TFrameView view = PlaceView(dw, dh);
+        const SDL_Rect place{view.Left, view.Top, ShownWidth(view), ShownHeight(view)};
+        // A frame scaled by a whole number keeps its pixels square and sharp, each one a
+        // block; one scaled by a fraction (filling the screen, or shrunk to fit) is smoothed
+        // rather than given uneven blocks.
+        SDL_SetTextureScaleMode(Frame,
+                                WholeScale(view) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
         SDL_RenderCopy(Renderer, Frame, nullptr, &place);
         if (!StatusHidden)
             DrawStatus(view, dw, dh);

@@ -28,11 +28,15 @@ struct TWindowEvent {
         Deactivate,
         Screenshot,
         ToggleSmooth, // F10, the window's own key like F11 and F12
+        StepDetail,   // F9
+        ToggleFill,   // F8
+        Resized,      // the drawable changed size (fullscreen too): the frame's shape may follow
     };
     TKind Kind = TKind::None;
     uint16_t Key = 0; // virtual-key code, for KeyDown and KeyUp
-    // For MouseDown: the frame pixel under the pointer, already taken back through the
-    // window's scale and offset; outside 0..639 x 0..379 when the click missed the frame.
+    // For MouseDown: the 640 x 380 frame pixel under the pointer, already taken back through
+    // the window's scale and offset and the drawn frame's detail and width; outside
+    // 0..639 x 0..379 when the click missed the frame or hit the columns a wider one adds.
     int X = 0, Y = 0;
 };
 
@@ -64,6 +68,12 @@ public:
     // SDL's id of the window, for tests that move the pointer or send events to it.
     uint32_t WindowId() const;
     void SetFullscreen(bool on);
+    // The window's size in drawable pixels (fullscreen: the screen's).
+    void DrawableSize(int& width, int& height) const;
+    // Whether the frame covers the drawable edge to edge (a frame that follows the drawable's
+    // shape) rather than showing at a whole-number scale; from the next repaint (Refresh or a
+    // frame).
+    void SetFill(bool on);
     // Whether presenting waits for the display's refresh, and the display's refresh rate in
     // Hz (0 when unknown).
     bool PresentsWithVsync() const;
@@ -91,6 +101,8 @@ public:
     void CloseWindow() override;
     void PlaceWindow(int left, int top, int width, int height) override;
     void CaptionChanged(const char* caption) override;
+    // The bitmap may be any multiple of 380 rows high (the detail) and of any width; the
+    // texture is made anew only when that size changes.
     void DrawFrame(const TBitmap& bitmap) override;
     bool LoadCursorFile(const char* path) override;
     void ShowError(const char* message) override;
@@ -106,6 +118,9 @@ private:
     };
     // Where the frame stands in the drawable now, and the sizes that placed it.
     TFrameView CurrentView(TWindowSizes& sizes);
+    TFrameView PlaceView(int drawableWidth, int drawableHeight) const;
+    // (Re)creates the frame texture at this size; false when SDL cannot.
+    bool MakeTexture(int width, int height);
     bool PointerToFrame(int x, int y, int& frameX, int& frameY);
     void MovePadPointer(uint64_t now);
     void DrawStatus(const TFrameView& view, int drawableWidth, int drawableHeight);
@@ -114,6 +129,8 @@ private:
     SDL_Window* Window = nullptr;
     SDL_Renderer* Renderer = nullptr;
     SDL_Texture* Frame = nullptr;
+    int FrameW = 0, FrameH = 0; // the texture's size
+    bool Fill = false;
     SDL_Cursor* Cursor = nullptr;
     bool HasFrame = false;
     bool Active = false;

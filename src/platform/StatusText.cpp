@@ -104,7 +104,7 @@ TStatusPlace PlaceStatus(const TFrameView& view, int drawableWidth, int drawable
     const int s = view.Scale;
     // In the band the text is twice the frame's pixels; it fills the band as designed about
     // half, centred in it.
-    const int bandTop = view.Top + ViewFrameHeight * s;
+    const int bandTop = view.Top + ShownHeight(view);
     const int bandHeight = drawableHeight - bandTop;
     const int pixel = 2 * s;
     const int height = lines * CellHeight * pixel;
@@ -154,8 +154,12 @@ int TextRects(const char* text, int left, int top, int pixel, TPixelRect* out, i
 void MarkerRects(const TFrameView& view, int frameX, int frameY, TPixelRect (&out)[4]) {
     const int s = view.Scale;
     const int side = MarkerSide * s;
-    const int left = view.Left + (frameX - MarkerSide / 2) * s;
-    const int top = view.Top + (frameY - MarkerSide / 2) * s;
+    // Centred on the pixel's drawable pixels, however many the detail and scale give it.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    FrameToDrawable(view, frameX, frameY, left, top);
+    FrameToDrawable(view, frameX + 1, frameY + 1, right, bottom);
+    left = (left + right) / 2 - side / 2;
+    top = (top + bottom) / 2 - side / 2;
     out[0] = {left, top, side, s};
     out[1] = {left, top + side - s, side, s};
     out[2] = {left, top, s, side};

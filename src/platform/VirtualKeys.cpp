@@ -65,4 +65,19 @@ uint16_t VirtualKeyFromSdl(int32_t keycode) {
     return 0;
 }
 
+uint16_t DrivingKeyOf(uint16_t vk) {
+    switch (vk) {
+    case 'W':
+        return 38;
+    case 'A':
+        return 37;
+    case 'S':
+        return 40;
+    case 'D':
+        return 39;
+    default:
+        return vk;
+    }
+}
+
 } // namespace mirt

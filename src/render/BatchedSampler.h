@@ -102,7 +102,7 @@ SampleFour(TSampleBatch& b, const TRay& ray, __m128 dSingle, int at) {
     const __m256d factor = _mm256_set1_pd(ray.Factor);
     const __m256d m = _mm256_mul_pd(
         _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(h), eye), scale), d), factor);
-    const __m128i horizon = _mm_set1_epi32(HorizonRow);
+    const __m128i horizon = _mm_set1_epi32(ray.Horizon);
     const __m128i row =
         _mm_max_epi32(_mm_sub_epi32(horizon, _mm256_cvtpd_epi32(m)), _mm_setzero_si128());
     const __m256d highest = _mm256_mul_pd(

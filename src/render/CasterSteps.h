@@ -44,6 +44,7 @@ struct TRay {
     double OriginX, OriginY;
     double C, S; // direction, each rounded to a float
     double Eye, Scale, Factor;
+    int32_t Horizon; // the frame's horizon row
 };
 
 // Hidden samples come two sample indices apart, three up to DenseSkipDistance.
@@ -81,13 +82,13 @@ struct TSampleBatch {
 inline int32_t HighestRowAt(const TRay& ray, float d) {
     const double highest =
         (HighestTerrain - ray.Eye) * ray.Scale / static_cast<double>(d) * ray.Factor;
-    return highest > 0.0 ? HorizonRow - RoundHalfEven(highest) : HorizonRow;
+    return highest > 0.0 ? ray.Horizon - RoundHalfEven(highest) : ray.Horizon;
 }
 
 inline int32_t ProjectRow(const TRay& ray, float h, float d) {
     const double m =
         (static_cast<double>(h) - ray.Eye) * ray.Scale / static_cast<double>(d) * ray.Factor;
-    const int32_t row = HorizonRow - RoundHalfEven(m);
+    const int32_t row = ray.Horizon - RoundHalfEven(m);
     return row < 0 ? 0 : row;
 }
 

@@ -8,10 +8,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "render/BatchedSampler.h"
 #include "render/CasterSteps.h"
+#include "render/FrameShape.h"
 #include "render/StripFill.h"
+#include "render/StripTarget.h"
 #include "terrain/Samplers.h"
 #include "world/ExactMath.h"
 #include "world/World.h"
@@ -65,7 +68,8 @@ inline void StoreColumnState(int32_t column, int32_t value, int32_t* state) {
 // The direction and fish-eye factor of a strip's ray, kept from the strip's last cast with the
 // angles they came from: while the player does not turn, the angles of every strip stay the same
 // from frame to frame, and the library's sine and cosine are a good part of a short strip's
-// cost. A strip is cast by one thread at a time, and only that thread touches its entry.
+// cost. A strip is cast by one thread at a time, and only that thread touches its entry. The
+// exact frame and the shaped frame keep theirs apart, as a run may draw both every tick.
 struct TStripAngles {
     uint32_t Heading, Ray, Linear; // the float bits of the angles
     bool Valid;
@@ -73,6 +77,8 @@ struct TStripAngles {
 };
 TStripAngles NearStripAngles[FrameWidth / 4];
 TStripAngles FarStripAngles[FrameWidth / 2];
+TStripAngles ShapedNearAngles[MaxFrameColumns / 4];
+TStripAngles ShapedFarAngles[MaxFrameColumns / 2];
 
 inline uint32_t FloatBits(float v) {
     uint32_t bits;
@@ -80,9 +86,14 @@ inline uint32_t FloatBits(float v) {
     return bits;
 }
 
-template <int W>
+template <int W, class TTarget>
 inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float linearAngle) {
-    TStripAngles& a = (W == 4 ? NearStripAngles : FarStripAngles)[column / W];
+    TStripAngles* angles;
+    if constexpr (std::is_same_v<TTarget, TExactTarget>)
+        angles = W == 4 ? NearStripAngles : FarStripAngles;
+    else
+        angles = W == 4 ? ShapedNearAngles : ShapedFarAngles;
+    TStripAngles& a = angles[column / W];
     const uint32_t heading = FloatBits(CameraHeading);
     const uint32_t ray = FloatBits(rayAngle);
     const uint32_t linear = FloatBits(linearAngle);
@@ -99,25 +110,34 @@ inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float lin
     return a;
 }
 
+template <class TTarget>
+inline double ScaleOf(const TTarget& target) {
+    if constexpr (std::is_same_v<TTarget, TExactTarget>)
+        return ProjectionScale;
+    else
+        return target.Scale;
+}
+
 // The cast of one strip, inlined into the scalar and the batched entry points below, so that the
 // batched one is compiled for AVX2 as a whole and its sampler inlined.
-template <int W, bool Batched>
-[[gnu::always_inline]] inline void CastStrip(int32_t Column, const float* Distances, float OriginX,
-                                             float OriginY, float RayAngle, int32_t StartIndex,
+template <int W, bool Batched, class TTarget>
+[[gnu::always_inline]] inline void CastStrip(const TTarget& target, int32_t Column,
+                                             const float* Distances, float OriginX, float OriginY,
+                                             float RayAngle, int32_t StartIndex,
                                              float DistanceLimit, float LinearAngle) {
-    const TStripAngles& angles = StripAngles<W>(Column, RayAngle, LinearAngle);
+    const TStripAngles& angles = StripAngles<W, TTarget>(Column, RayAngle, LinearAngle);
     const float fishEye = angles.FishEye;
     const double c = angles.C;
     const double s = angles.S;
     const double originX = OriginX;
     const double originY = OriginY;
     const double eye = CameraZ;
-    const double scale = ProjectionScale;
+    const double scale = ScaleOf(target);
     const double factor = fishEye;
-    const TRay ray{originX, originY, c, s, eye, scale, factor};
+    const TRay ray{originX, originY, c, s, eye, scale, factor, target.Horizon};
     TSampleBatch batch;
 
-    int32_t top = ColumnTop[Column];
+    int32_t top = target.Tops[Column];
     bool resample = false;
     int32_t i = StartIndex;
     float d = Distances[i];
@@ -130,11 +150,11 @@ template <int W, bool Batched>
         colour = SampleColor(x, y);
         fog = FogLevel(d, SampleHeight(x, y));
     };
-    if (StartIndex == 0 || ColumnColor[Column] == 0) {
+    if (StartIndex == 0 || target.Colours[Column] == 0) {
         takeCarried();
     } else {
-        colour = ColumnColor[Column];
-        fog = ColumnFog[Column];
+        colour = target.Colours[Column];
+        fog = target.Fogs[Column];
     }
     // The strip's column state changes only at the end: the carried colour left for the far pass
     // (-1: unchanged), and the top and fog of the last drawn sample.
@@ -193,7 +213,7 @@ template <int W, bool Batched>
                 colour = SampleColor(batch.X[lane], batch.Y[lane]);
                 fog = FogLevel(d, batch.H[lane]);
             }
-            FillStrip<W>(Column, top, row, prevColour, prevFog, colour, fog,
+            FillStrip<W>(target, Column, top, row, prevColour, prevFog, colour, fog,
                          static_cast<uint8_t>(255 - i));
             top = row;
             fogLeft = fog;
@@ -205,33 +225,50 @@ template <int W, bool Batched>
         ++i;
     }
     if (fogLeft >= 0) {
-        StoreColumnState<W>(Column, top, ColumnTop);
-        StoreColumnState<W>(Column, fogLeft, ColumnFog);
+        StoreColumnState<W>(Column, top, target.Tops);
+        StoreColumnState<W>(Column, fogLeft, target.Fogs);
     }
     if (colourLeft >= 0)
-        std::memset(&ColumnColor[Column], colourLeft, W);
+        std::memset(&target.Colours[Column], colourLeft, W);
 }
 
-template <int W>
-void CastStripScalar(int32_t Column, const float* Distances, float OriginX, float OriginY,
-                     float RayAngle, int32_t StartIndex, float DistanceLimit, float LinearAngle) {
-    CastStrip<W, false>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
-                        LinearAngle);
+template <int W, class TTarget>
+void CastStripScalar(const TTarget& target, int32_t Column, const float* Distances, float OriginX,
+                     float OriginY, float RayAngle, int32_t StartIndex, float DistanceLimit,
+                     float LinearAngle) {
+    CastStrip<W, false>(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
+                        DistanceLimit, LinearAngle);
 }
 
 #if MIRT_BATCHED_SAMPLING
-template <int W>
+template <int W, class TTarget>
 __attribute__((target("avx2"))) void
-CastStripBatched(int32_t Column, const float* Distances, float OriginX, float OriginY,
-                 float RayAngle, int32_t StartIndex, float DistanceLimit, float LinearAngle) {
-    CastStrip<W, true>(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
-                       LinearAngle);
+CastStripBatched(const TTarget& target, int32_t Column, const float* Distances, float OriginX,
+                 float OriginY, float RayAngle, int32_t StartIndex, float DistanceLimit,
+                 float LinearAngle) {
+    CastStrip<W, true>(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
+                       DistanceLimit, LinearAngle);
 }
 
 bool UseBatched = CpuHasAvx2();
 #else
 constexpr bool UseBatched = false;
 #endif
+
+template <class TTarget>
+inline void CastInto(const TTarget& target, int32_t Column, const float* Distances, float OriginX,
+                     float OriginY, float RayAngle, int32_t StartIndex, float DistanceLimit,
+                     int32_t PassShift, float LinearAngle) {
+#if MIRT_BATCHED_SAMPLING
+    const auto cast =
+        PassShift == 2 ? (UseBatched ? CastStripBatched<4, TTarget> : CastStripScalar<4, TTarget>)
+                       : (UseBatched ? CastStripBatched<2, TTarget> : CastStripScalar<2, TTarget>);
+#else
+    const auto cast = PassShift == 2 ? CastStripScalar<4, TTarget> : CastStripScalar<2, TTarget>;
+#endif
+    cast(target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+         LinearAngle);
+}
 
 } // namespace
 
@@ -259,13 +296,15 @@ bool BatchedSamplingInUse() {
 void CastColumn(int32_t Column, const float* Distances, float OriginX, float OriginY,
                 float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
                 float LinearAngle) {
-#if MIRT_BATCHED_SAMPLING
-    const auto cast = PassShift == 2 ? (UseBatched ? CastStripBatched<4> : CastStripScalar<4>)
-                                     : (UseBatched ? CastStripBatched<2> : CastStripScalar<2>);
-#else
-    const auto cast = PassShift == 2 ? CastStripScalar<4> : CastStripScalar<2>;
-#endif
-    cast(Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit, LinearAngle);
+    CastInto(TExactTarget{}, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
+             DistanceLimit, PassShift, LinearAngle);
+}
+
+void CastShapedColumn(const TShapedTarget& Target, int32_t Column, const float* Distances,
+                      float OriginX, float OriginY, float RayAngle, int32_t StartIndex,
+                      float DistanceLimit, int32_t PassShift, float LinearAngle) {
+    CastInto(Target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+             PassShift, LinearAngle);
 }
 
 } // namespace mirt

@@ -19,6 +19,14 @@ void CastColumn(int32_t Column, const float* Distances, float OriginX, float Ori
                 float RayAngle, int32_t StartIndex, float DistanceLimit, int32_t PassShift,
                 float LinearAngle);
 
+struct TShapedTarget;
+
+// CastColumn into a frame of another shape (StripTarget.h): the same cast with the target's
+// buffers, row length, horizon row and projection scale. Column counts in the target's columns.
+void CastShapedColumn(const TShapedTarget& Target, int32_t Column, const float* Distances,
+                      float OriginX, float OriginY, float RayAngle, int32_t StartIndex,
+                      float DistanceLimit, int32_t PassShift, float LinearAngle);
+
 // Sampling path of CastColumn. Where the processor has AVX2, CastColumn samples eight sample
 // indices of a ray at once (the batched path), else one at a time (the scalar path); both give the
 // same bits. Tests switch between them; switch only while no frame is being cast.

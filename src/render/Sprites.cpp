@@ -2,9 +2,11 @@
 #include "render/Sprites.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "render/RoundHalfEven.h"
+#include "render/StripTarget.h"
 #include "terrain/Samplers.h"
 #include "world/ExactMath.h"
 #include "world/World.h"
@@ -95,6 +97,76 @@ void DrawSprite(TSprite& sprite) {
         }
         v += step;
     }
+}
+
+namespace {
+
+// Columns first..last of the rows of a shaped sprite, u starting at u0 in the first column.
+void DrawSpriteColumns(const TSprite& sprite, const TShapedTarget& target, int32_t first,
+                       int32_t last, float u0, int32_t top, int32_t size, float step,
+                       const uint16_t* fogged, bool fogless) {
+    float v = top > 0 ? 0.0f : static_cast<float>(static_cast<double>(-top) * step);
+    const uint8_t depth = sprite.Depth;
+    int32_t y = top < 0 ? 0 : top;
+    const int32_t bottom = top + size - 1 < target.Height - 1 ? top + size - 1 : target.Height - 1;
+    for (; y <= bottom; ++y) {
+        const uint16_t* texels = sprite.Image->Pixels[RoundHalfEven(v)];
+        uint16_t* out = target.Pixels + static_cast<ptrdiff_t>(y) * target.Stride;
+        uint8_t* codes = target.Codes + static_cast<ptrdiff_t>(y) * target.Stride;
+        float u = u0;
+        for (int32_t x = first; x <= last; ++x) {
+            const uint16_t c = texels[RoundHalfEven(u)];
+            if (c != 0 && depth > codes[x]) {
+                out[x] = fogless ? c : fogged[c];
+                codes[x] = depth;
+            }
+            u += step;
+        }
+        v += step;
+    }
+}
+
+} // namespace
+
+void DrawShapedSprite(TSprite& sprite, const TShapedTarget& target) {
+    ProjectSprite(sprite);
+    if (sprite.Image == nullptr || sprite.ScreenX <= BehindCamera)
+        return;
+    if (sprite.ScreenSize < SmallestDrawn || sprite.ScreenSize > LargestDrawn)
+        return; // drawn at every detail exactly when the exact frame draws it
+    // ProjectSprite's steps again, the place and size then scaled by the detail.
+    const double heading = CameraHeading;
+    const float dx = static_cast<float>(static_cast<double>(sprite.X) - CameraX);
+    const float dy = static_cast<float>(static_cast<double>(sprite.Y) - CameraY);
+    const float depthAlong = static_cast<float>(std::cos(heading) * dx + std::sin(heading) * dy);
+    const float side = static_cast<float>(std::sin(heading) * dx - std::cos(heading) * dy);
+    const float scale = static_cast<float>(static_cast<double>(ProjectionScale) / depthAlong);
+    const int32_t n = target.Detail;
+    const int32_t screenX =
+        RoundHalfEven(static_cast<double>(side) * scale * n + (FrameWidth / 2) * n) +
+        target.Central;
+    const int32_t screenY = RoundHalfEven((static_cast<double>(CameraZ) - sprite.Z) * scale * n +
+                                          static_cast<double>(HorizonRow * n));
+    const int32_t size = RoundHalfEven(static_cast<double>(scale) * sprite.Size * n);
+    const int32_t half = size / 2;
+    const int32_t left = screenX - half;
+    const int32_t top = screenY - half;
+    const int32_t right = left + size - 1;
+    const float step = static_cast<float>(static_cast<double>(LastImagePixel) / size);
+    const int32_t fog = FogLevel(DistanceTable[0][255 - sprite.Depth], sprite.Z);
+    const auto columns = [&](int32_t from, int32_t to) {
+        const int32_t first = left > from ? left : from;
+        const int32_t last = right < to ? right : to;
+        if (first > last)
+            return;
+        const float u0 =
+            first > left ? static_cast<float>(static_cast<double>(first - left) * step) : 0.0f;
+        DrawSpriteColumns(sprite, target, first, last, u0, top, size, step, FogTable[fog],
+                          fog == 0);
+    };
+    const int32_t central = target.Central > 0 ? target.Central : 0;
+    columns(0, central - 1);
+    columns(central, target.Stride - 1);
 }
 
 } // namespace mirt

@@ -16,4 +16,13 @@ void ProjectSprite(TSprite& sprite);
 // not drawn (computer actors get theirs on their first motion step).
 void DrawSprite(TSprite& sprite);
 
+struct TShapedTarget;
+
+// DrawSprite into a frame of another shape, `Detail` times larger and placed from the target's
+// central column, drawn where DrawSprite would draw it. The sprite's screen places are the exact
+// frame's, as DrawSprite leaves them. Its columns are stepped from the central frame's left edge
+// as DrawSprite steps them, and those left of it from the frame's own edge, so that at detail 1
+// the central columns are DrawSprite's bit for bit.
+void DrawShapedSprite(TSprite& sprite, const TShapedTarget& target);
+
 } // namespace mirt

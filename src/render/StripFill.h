@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/StripTarget.h"
 #include "world/World.h"
 
 namespace mirt::caster {
@@ -43,24 +44,25 @@ inline typename TStripWord<W>::TCodes Repeat8(uint8_t v) {
 // Fills rows top - 1 up to row of the strip, bottom first (see CastColumnPlain). The pixels go
 // two rows a step and the depth codes four, since fills are short and their loop exits
 // unpredictable.
-template <int W>
-[[gnu::always_inline]] inline void FillStrip(int32_t column, int32_t top, int32_t row,
-                                             uint8_t prevColour, int32_t prevFog, uint8_t colour,
-                                             int32_t fog, uint8_t depth) {
+template <int W, class TTarget>
+[[gnu::always_inline]] inline void FillStrip(const TTarget& target, int32_t column, int32_t top,
+                                             int32_t row, uint8_t prevColour, int32_t prevFog,
+                                             uint8_t colour, int32_t fog, uint8_t depth) {
     const int32_t n = top - row;
     const uint32_t stepC = 2097152u / static_cast<uint32_t>(n) - 1u;
     const uint16_t* blend = BlendColor16[prevColour][colour];
 
-    uint8_t* code = &DepthBuffer[top - 1][column];
+    const int32_t stride = target.Stride;
+    uint8_t* code = target.CodesAt(top - 1, column);
     const typename TStripWord<W>::TCodes codes = Repeat8<W>(depth);
     int32_t k = n;
-    for (; k >= 4; k -= 4, code -= 4 * FrameWidth)
+    for (; k >= 4; k -= 4, code -= 4 * stride)
         for (int r = 0; r < 4; ++r)
-            std::memcpy(code - r * FrameWidth, &codes, sizeof codes);
-    for (; k > 0; --k, code -= FrameWidth)
+            std::memcpy(code - r * stride, &codes, sizeof codes);
+    for (; k > 0; --k, code -= stride)
         std::memcpy(code, &codes, sizeof codes);
 
-    uint16_t* out = &FrameBuffer[top - 1][column];
+    uint16_t* out = target.PixelsAt(top - 1, column);
     const auto store = [](uint16_t* at, uint16_t pixel) {
         const typename TStripWord<W>::TPixels pixels = Repeat16<W>(pixel);
         std::memcpy(at, &pixels, sizeof pixels);
@@ -72,14 +74,14 @@ template <int W>
         if (left & 1) {
             store(out, pixelAt(posC, 0));
             posC += stepC;
-            out -= FrameWidth;
+            out -= stride;
             --left;
         }
-        for (int32_t k2 = (n & 1); left > 0; left -= 2, k2 += 2) {
-            store(out, pixelAt(posC, k2));
-            store(out - FrameWidth, pixelAt(posC + stepC, k2 + 1));
+        for (int32_t fillRow = (n & 1); left > 0; left -= 2, fillRow += 2) {
+            store(out, pixelAt(posC, fillRow));
+            store(out - stride, pixelAt(posC + stepC, fillRow + 1));
             posC += 2 * stepC;
-            out -= 2 * FrameWidth;
+            out -= 2 * stride;
         }
     };
     // Most strips keep one fog level from bottom to top (the fog step is then 0, as any

@@ -15,9 +15,9 @@
 
 namespace {
 
-// The page's ?still address: the world set up and its start position drawn once, as the
-// desktop program's --headless --ticks 0 draws it, and then no tick at all. Clicks and keys are
-// still handled (Esc ends it), so the page can be checked against the desktop build's picture.
+// The page's ?still address: the world set up and its first tick run and drawn, the view a
+// player gets first (the desktop program's --headless --ticks 1), and then no tick more. Clicks
+// and keys are still handled, so the page can be checked against the desktop build's picture.
 int ShowStartPosition() {
     using namespace mirt;
     TSdlWindow window;
@@ -27,7 +27,7 @@ int ShowStartPosition() {
     form.FormCreate();
     window.Show();
     form.FormActivate(); // the window's place and size; the loop below never runs the timer
-    form.Button2Click();
+    form.Timer1Timer();
     while (!form.Closed) {
         TWindowEvent event;
         if (!window.WaitEvent(event, -1))

@@ -35,7 +35,7 @@ void TActor::Init(uint8_t kind, int32_t spriteIndex) {
     TurnInput = 0;
     Speed = 0;
     Thrust = 0;
-    Kind = kind;
+    Kind = static_cast<TActorKind>(kind);
     Target.Init();
 }
 

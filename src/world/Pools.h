@@ -22,6 +22,15 @@ struct TWaypoint {
     void SetTo(float x, float y);
 };
 
+// What an actor is, stored in TActor::Kind as one byte (the state lists it as a number). The
+// two computer-controlled kinds steer alike and differ only in how their billboard flips
+// between its two pictures.
+enum TActorKind : uint8_t {
+    ActorKindPlayer = 1,  // steered by the keys, no billboard
+    ActorKindFlapper = 2, // U1 and U2 by turns, each for 3 frames
+    ActorKindDrifter = 3, // the same pictures (UnitImage3 and 4), each for 25 frames
+};
+
 struct TActor {
     uint8_t Active;
     int32_t SpriteIndex; // slot in Sprites of this actor's billboard; -1 for none
@@ -35,10 +44,10 @@ struct TActor {
     float Speed;
     float Thrust;
     uint8_t Bounced;
-    uint8_t Kind; // 1 = the player; 2 and 3 = computer-controlled
+    TActorKind Kind;
     TWaypoint Target;
 
-    // Leaves Bounced alone: a slot keeps whatever bounce state it had.
+    // Leaves Bounced alone: a slot keeps whatever bounce state it had. `kind` is a TActorKind.
     void Init(uint8_t kind, int32_t spriteIndex);
     void Accelerate();
     void Brake();

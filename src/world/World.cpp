@@ -37,7 +37,6 @@ alignas(64) uint8_t DepthBuffer[FrameHeight][FrameWidth];
 alignas(64) int32_t ColumnTop[FrameWidth];
 alignas(64) uint8_t ColumnColor[FrameWidth];
 alignas(64) int32_t ColumnFog[FrameWidth];
-TBitmap FrameBitmap;
 
 uint8_t KeyState[KeyCodes];
 
@@ -90,7 +89,6 @@ void ResetWorld() {
     std::memset(FogTable, 0, sizeof FogTable);
     FogColor16 = 0;
     std::memset(DistanceTable, 0, sizeof DistanceTable);
-    FrameBitmap = TBitmap();
     std::memset(KeyState, 0, sizeof KeyState);
 }
 

@@ -65,8 +65,6 @@ extern uint8_t DepthBuffer[FrameHeight][FrameWidth];
 extern int32_t ColumnTop[FrameWidth];   // topmost row filled so far; 380 = nothing yet
 extern uint8_t ColumnColor[FrameWidth]; // near pass's last drawn colour; 0 = none carried
 extern int32_t ColumnFog[FrameWidth];   // fog level of that sample
-// The frame as presented: 640 x 380 RGB565, made by the world setup, filled after each frame.
-extern TBitmap FrameBitmap;
 
 // Held keys by virtual-key code; key events touch only entries 0..254.
 extern uint8_t KeyState[KeyCodes];

@@ -34,6 +34,8 @@ expect() { # command line, expected completions (space-separated)
 expect "mirt --world pe" "peaks"
 expect "mirt --scr" "--screenshot --screenshot-dir"
 expect "mirt --scale a" "auto"
+expect "mirt --detail a" "auto"
+expect "mirt --aspect 21" "21:9"
 expect "mirt-assets --style c" "canyon"
 expect "mirt-assets ic" "icon"
 expect "mirt-assets icon --size 25" "256"

@@ -13,6 +13,12 @@
 //
 // writes that rectangle of the grab as a PNG (the same pixels give the same bytes), for tests
 // that compare a part of the window over time and for a person to look at.
+//
+//   mirt-grab-compare --edges GRAB.xwd
+//
+// prints how many pixels of the grab's left and right columns and top and bottom rows are
+// black ("LEFT RIGHT TOP BOTTOM"), for tests of a frame that should reach every edge: a bar
+// beside or above it shows as a whole column or row of black.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,12 +31,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "PngPicture.h"
+
 namespace {
 
-struct TPicture {
-    int Width = 0, Height = 0;
-    std::vector<uint32_t> Rgb; // 0xRRGGBB per pixel, rows from the top
-};
+using mirt::ReadPng;
+using mirt::Rgb565;
+using mirt::TPicture;
 
 uint32_t BigEndian32(const std::vector<uint8_t>& data, size_t at) {
     return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
@@ -80,30 +87,6 @@ bool ReadXwd(const char* path, TPicture& out) {
     return true;
 }
 
-uint32_t Rgb565(uint32_t rgb) {
-    return (rgb >> 19 & 31) << 11 | (rgb >> 10 & 63) << 5 | (rgb >> 3 & 31);
-}
-
-bool ReadPng(const char* path, TPicture& out) {
-    SDL_Surface* loaded = IMG_Load(path);
-    if (!loaded)
-        return false;
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgb)
-        return false;
-    out.Width = rgb->w;
-    out.Height = rgb->h;
-    out.Rgb.resize(size_t(rgb->w) * rgb->h);
-    for (int y = 0; y < rgb->h; ++y)
-        for (int x = 0; x < rgb->w; ++x) {
-            const uint8_t* p = static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch + 3 * x;
-            out.Rgb[size_t(y) * rgb->w + x] = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-        }
-    SDL_FreeSurface(rgb);
-    return true;
-}
-
 int Crop(char** argv) {
     TPicture grab;
     if (!ReadXwd(argv[2], grab)) {
@@ -140,9 +123,33 @@ int Crop(char** argv) {
 
 } // namespace
 
+int Edges(const char* path) {
+    TPicture grab;
+    if (!ReadXwd(path, grab)) {
+        std::fprintf(stderr, "%s: not a 24- or 32-bit TrueColor XWD grab\n", path);
+        return 2;
+    }
+    const auto black = [&](int x, int y) {
+        return Rgb565(grab.Rgb[size_t(y) * grab.Width + x]) == 0 ? 1 : 0;
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int y = 0; y < grab.Height; ++y) {
+        left += black(0, y);
+        right += black(grab.Width - 1, y);
+    }
+    for (int x = 0; x < grab.Width; ++x) {
+        top += black(x, 0);
+        bottom += black(x, grab.Height - 1);
+    }
+    std::printf("%d %d %d %d\n", left, right, top, bottom);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 8 && std::strcmp(argv[1], "--crop") == 0)
         return Crop(argv);
+    if (argc == 3 && std::strcmp(argv[1], "--edges") == 0)
+        return Edges(argv[2]);
     if (argc != 6 && argc != 7) {
         std::fprintf(stderr,
                      "usage: mirt-grab-compare GRAB.xwd FRAME.png SCALE LEFT TOP [black]\n");

@@ -7,6 +7,7 @@
 #include "files/Bitmap.h"
 #include "files/CursorFile.h"
 #include "files/Errors.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
@@ -22,7 +23,7 @@ constexpr size_t CursorPixelsAt = 22 + 40;
 constexpr size_t CursorFileSize = CursorPixelsAt + CursorSize * CursorSize * 4;
 
 TBitmap Load(const fs::path& folder, const char* name) {
-    return TBitmap::LoadFromFile((folder / name).string());
+    return TBitmap::LoadFromFile((folder / HostPath(name)).string());
 }
 
 [[noreturn]] void Refuse(const TBitmap& bitmap, const std::string& fault) {
@@ -86,11 +87,11 @@ TWorldPictures ReadWorldFolder(const fs::path& folder) {
     if (!fs::is_directory(folder, error))
         throw EPlatformError(folder.string() + ": no such folder");
     for (const std::string& name : WorldFileNames())
-        if (name != "CursorCross.cur" && !fs::is_regular_file(folder / name, error))
+        if (name != HostPath(CursorFile) && !fs::is_regular_file(folder / name, error))
             throw EPlatformError(folder.string() + ": no world here (" + name + " is missing)");
 
     TWorldPictures world;
-    const TBitmap colorMap = Load(folder, "Summer/ColorMap.bmp");
+    const TBitmap colorMap = Load(folder, ColorMapFile);
     world.ColorMap = ReadMap(colorMap);
     TPaletteEntry entries[PaletteColors] = {};
     if (colorMap.GetPaletteEntries(0, PaletteColors, entries) < PaletteColors)
@@ -99,15 +100,15 @@ TWorldPictures ReadWorldFolder(const fs::path& folder) {
         world.Palette[i] = {entries[i].Red, entries[i].Green, entries[i].Blue};
     if (*std::max_element(world.ColorMap.begin(), world.ColorMap.end()) >= PaletteColors)
         Refuse(colorMap, "has palette indices of 128 or more");
-    world.HeightMap = ReadMap(Load(folder, "Summer/ZMap.bmp"));
-    world.Tree = ReadColors(Load(folder, "Summer/Tree.bmp"), SpriteSize, SpriteSize);
-    world.Unit1 = ReadColors(Load(folder, "Summer/U1.bmp"), SpriteSize, SpriteSize);
-    world.Unit2 = ReadColors(Load(folder, "Summer/U2.bmp"), SpriteSize, SpriteSize);
-    const TBitmap sky = Load(folder, "Summer/Sky.bmp");
+    world.HeightMap = ReadMap(Load(folder, HeightMapFile));
+    world.Tree = ReadColors(Load(folder, TreeFile), SpriteSize, SpriteSize);
+    world.Unit1 = ReadColors(Load(folder, Unit1File), SpriteSize, SpriteSize);
+    world.Unit2 = ReadColors(Load(folder, Unit2File), SpriteSize, SpriteSize);
+    const TBitmap sky = Load(folder, SkyFile);
     if (sky.Height() < SkyHeight)
         Refuse(sky, "sky has " + std::to_string(sky.Height()) + " rows, needs at least 191");
     world.Sky = ReadColors(sky, SkyWidth, SkyHeight);
-    world.CursorFile = ReadCursor(folder / "CursorCross.cur");
+    world.CursorFile = ReadCursor(folder / HostPath(CursorFile));
     return world;
 }
 

@@ -208,6 +208,14 @@ TPicture ReadPicture(const fs::path& file) {
     if (!in.Handle)
         throw EPlatformError(file.string() + ": " + fault);
     const TPictureHeader header = CheckPictureFile(in.Handle, file.string());
+#ifdef __EMSCRIPTEN__
+    // The page's SDL_image decodes BMP and PNG only, to keep its download small.
+    if (header.Format == TPictureFormat::Tga || header.Format == TPictureFormat::Jpeg)
+        throw EPlatformError(file.string() + ": a picture in " +
+                             (header.Format == TPictureFormat::Tga ? "TGA" : "JPEG") +
+                             " format; the page reads PNG and BMP only (mirt-assets import on "
+                             "the desktop reads TGA and JPEG too)");
+#endif
     try {
         return header.Format == TPictureFormat::Png ? ReadPng(file, in.Handle, header)
                                                     : ReadWithSdlImage(file, in.Handle, header);

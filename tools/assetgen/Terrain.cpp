@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include <libimagequant.h>
+#ifdef _OPENMP
 #include <omp.h>
+#endif
 
 #include "assetgen/AssetGen.h"
 #include "assetgen/Noise.h"
@@ -113,8 +115,10 @@ void QuantizeColorMap(const std::vector<TRgb>& colors, TWorldPictures& world, fl
         rgba[4 * i + 3] = 255;
     }
     // The quantizer splits work over threads, and the split changes its sums; one thread gives
-    // the same palette on every machine.
+    // the same palette on every machine. The web build has no threads: one already.
+#ifdef _OPENMP
     omp_set_num_threads(1);
+#endif
     liq_attr* attr = liq_attr_create();
     liq_set_max_colors(attr, PaletteColors);
     liq_set_speed(attr, 3);

@@ -11,9 +11,11 @@
 #include <SDL_image.h>
 
 #include "assetgen/AssetGen.h"
+#include "files/Bitmap.h"
 #include "files/Errors.h"
 #include "files/OutputFile.h"
 #include "files/PngFile.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
@@ -21,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const ColorMapName = "Summer/ColorMap.bmp";
 const char* const BlendCacheName = "Summer/ColorMap.bmpnc";
 
 struct TSurface {
@@ -108,23 +109,23 @@ void SaveBytes(const std::vector<uint8_t>& bytes, const TTarget& target) {
 // Every world file into staging, under the names they will have in folder.
 void WriteFiles(const TWorldPictures& world, const fs::path& staging, const fs::path& folder) {
     const auto target = [&](const char* name) {
-        return TTarget{staging / name, (folder / name).string()};
+        return TTarget{staging / HostPath(name), (folder / HostPath(name)).string()};
     };
     SDL_Color colors[256];
     for (int i = 0; i < PaletteColors; ++i)
         colors[i] = {world.Palette[i].R, world.Palette[i].G, world.Palette[i].B, 255};
-    SaveIndexed(world.ColorMap, colors, PaletteColors, target(ColorMapName));
+    SaveIndexed(world.ColorMap, colors, PaletteColors, target(ColorMapFile));
     // Grey levels make the height map readable in an image viewer; the program ignores them.
     for (int i = 0; i < 256; ++i) {
         const Uint8 level = static_cast<Uint8>(i);
         colors[i] = {level, level, level, 255};
     }
-    SaveIndexed(world.HeightMap, colors, 256, target("Summer/ZMap.bmp"));
-    SaveRgb(world.Tree, SpriteSize, SpriteSize, target("Summer/Tree.bmp"));
-    SaveRgb(world.Unit1, SpriteSize, SpriteSize, target("Summer/U1.bmp"));
-    SaveRgb(world.Unit2, SpriteSize, SpriteSize, target("Summer/U2.bmp"));
-    SaveRgb(world.Sky, SkyWidth, SkyHeight, target("Summer/Sky.bmp"));
-    SaveBytes(world.CursorFile, target("CursorCross.cur"));
+    SaveIndexed(world.HeightMap, colors, 256, target(HeightMapFile));
+    SaveRgb(world.Tree, SpriteSize, SpriteSize, target(TreeFile));
+    SaveRgb(world.Unit1, SpriteSize, SpriteSize, target(Unit1File));
+    SaveRgb(world.Unit2, SpriteSize, SpriteSize, target(Unit2File));
+    SaveRgb(world.Sky, SkyWidth, SkyHeight, target(SkyFile));
+    SaveBytes(world.CursorFile, target(CursorFile));
 }
 
 // Moves a complete world from staging into folder, file by file. Each old file is first kept
@@ -181,9 +182,12 @@ void SwapIn(const fs::path& staging, const fs::path& folder) {
 } // namespace
 
 const std::vector<std::string>& WorldFileNames() {
-    static const std::vector<std::string> Names = {
-        ColorMapName,    "Summer/ZMap.bmp", "Summer/Tree.bmp", "Summer/U1.bmp",
-        "Summer/U2.bmp", "Summer/Sky.bmp",  "CursorCross.cur"};
+    static const std::vector<std::string> Names = [] {
+        std::vector<std::string> names;
+        for (const char* name : WorldFiles)
+            names.push_back(HostPath(name));
+        return names;
+    }();
     return Names;
 }
 

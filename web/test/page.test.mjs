@@ -1,7 +1,9 @@
 // The page in headless Chromium, served over http on 127.0.0.1: it loads, shows the frame time
-// in its caption, the Up key drives, a click reaches the game, Esc ends it, and at scale 1 the
-// start position is the desktop build's --ticks 0 picture pixel for pixel (in the frame's
-// RGB565 colours, which the canvas widens to 8 bits its own way).
+// in its caption, the Up key drives, a click reaches the game, Esc pauses it, and at scale 1 the
+// first tick's picture is the desktop build's --ticks 1 picture pixel for pixel (in the frame's
+// RGB565 colours, which the canvas widens to 8 bits its own way). Phones both ways (touch) and a
+// large screen: the frame fits, the on-screen controls press the game's keys, a tap picks; the
+// first visit's transfer stays within its budget.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -20,8 +22,8 @@ if (!siteDir || !nativeDir) throw new Error('MIRT_SITE_DIR and MIRT_NATIVE_DIR m
 
 const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
   'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
-// A browser window where the frame fits once but not twice: scale 1.
-const Viewport = { width: 900, height: 700 };
+// A browser window where the frame fits once and nearly fills it: scale 1.
+const Viewport = { width: 700, height: 560 };
 const Wait = { timeout: 60_000 };
 
 let work, server, browser, address;
@@ -73,7 +75,7 @@ test('the page: title, one sentence, the caption above the frame, the keys below
   assert.match(await page.title(), /^MIRT/);
   const text = await page.evaluate(() => document.body.innerText);
   assert.match(text, /landscape drawn in real time/);
-  assert.match(text, /Esc\s+ends the game/);
+  assert.match(text, /Esc\s+pauses the game/);
   const layout = await page.evaluate(() => {
     const box = (id) => document.getElementById(id).getBoundingClientRect();
     const canvas = document.getElementById('canvas');
@@ -89,7 +91,7 @@ test('the page: title, one sentence, the caption above the frame, the keys below
   await page.close();
 });
 
-// The desktop build's start picture, made once.
+// The desktop build's picture of the first tick, made once.
 let startShot;
 function startPicture() {
   if (startShot) return startShot;
@@ -99,7 +101,7 @@ function startPicture() {
     copyFileSync(join(nativeDir, file), join(world, file));
   }
   const shot = join(work, 'start.png');
-  const made = spawnSync(join(nativeDir, 'mirt'), ['--headless', '--ticks', '0', '--screenshot', shot], { cwd: world, encoding: 'utf8' });
+  const made = spawnSync(join(nativeDir, 'mirt'), ['--headless', '--ticks', '1', '--screenshot', shot], { cwd: world, encoding: 'utf8' });
   assert.equal(made.status, 0, made.stderr);
   startShot = readPng(shot);
   return startShot;
@@ -119,10 +121,10 @@ function enlarged(picture, n) {
 // At density 2 (a high-density screen) the game draws the frame twice as large into a canvas of
 // twice the pixels, and the page still shows it once in points: each frame pixel 2 x 2 screen pixels.
 for (const density of [1, 2]) {
-  test(`the start position equals the desktop build's --ticks 0 screenshot, screen density ${density}`, async () => {
+  test(`?still shows the desktop build's --ticks 1 screenshot, screen density ${density}`, async () => {
     const page = await openPage('?still', { ...Viewport, deviceScaleFactor: density });
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-    assert.equal(await hook(page, 'frame_count'), 0);
+    assert.equal(await hook(page, 'frame_count'), 1);
     assert.equal(await page.evaluate(() => document.getElementById('frame').dataset.scale), '1');
     assert.equal(differingPixels(await framePicture(page), enlarged(startPicture(), density), true), 0);
     await page.close();
@@ -217,7 +219,7 @@ test('the status below the frame counts the creatures and the time; R starts the
   await page.close();
 });
 
-test('a click on a creature in sight removes it; Esc ends the game', async (t) => {
+test('a click on a creature in sight removes it', async (t) => {
   const page = await openPage();
   const blur = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
   const focus = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
@@ -254,9 +256,197 @@ test('a click on a creature in sight removes it; Esc ends the game', async (t) =
     assert.equal(await hook(page, 'creature_count'), creatures);
     t.diagnostic('no creature came into sight; the click was only checked to be harmless');
   }
+  await page.close();
+});
 
-  await focus();
+// Where the frame and the on-screen controls lie, and whether anything is wider than the window.
+const layoutOf = (page) => page.evaluate(() => {
+  const rect = (element) => { const r = element.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+  const play = document.getElementById('play');
+  return {
+    width: window.innerWidth, height: window.innerHeight,
+    scrollWidth: document.documentElement.scrollWidth, bodyScrollWidth: document.body.scrollWidth,
+    frame: rect(document.getElementById('frame')), room: { width: play.clientWidth, height: play.clientHeight },
+    buttons: [...document.querySelectorAll('.pad button')].map((b) => ({ key: Number(b.dataset.key), shown: b.offsetParent !== null, ...rect(b) })),
+  };
+});
+const inside = (r, layout) => r.left >= 0 && r.top >= 0 && r.right <= layout.width + 0.01 && r.bottom <= layout.height + 0.01;
+const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// Phones held either way (and the narrowest screen): the frame lies wholly in the window, nothing
+// is wider than the window, and every on-screen control is shown there, beside the frame.
+const Phones = [
+  { width: 390, height: 844, deviceScaleFactor: 3 },
+  { width: 844, height: 390, deviceScaleFactor: 2 },
+  { width: 320, height: 568, deviceScaleFactor: 2 },
+];
+for (const phone of Phones) {
+  test(`a ${phone.width} x ${phone.height} touch screen: the frame and the controls fit, nothing scrolls sideways`, async () => {
+    const page = await openPage('', { ...phone, isMobile: true, hasTouch: true });
+    const layout = await layoutOf(page);
+    const what = JSON.stringify(layout);
+    assert.ok(inside(layout.frame, layout), what);
+    assert.ok(layout.scrollWidth <= layout.width && layout.bodyScrollWidth <= layout.width, what);
+    // It takes what the room allows: the whole width or height left beside the controls.
+    assert.ok(layout.frame.width >= 0.75 * Math.min(layout.width, 640 * (layout.height - 100) / 380), what);
+    assert.equal(layout.buttons.length, 7);
+    for (const button of layout.buttons) {
+      assert.ok(button.shown && inside(button, layout), `${button.key} in ${what}`);
+      assert.ok(!overlaps(button, layout.frame), `${button.key} over the frame in ${what}`);
+    }
+    await page.close();
+  });
+}
+
+// The on-screen controls press exactly the keys the keyboard's keys press, hold them while the
+// finger stays, and drive; a tap on a creature removes it, as a click does.
+for (const phone of Phones.slice(0, 2)) {
+  test(`a ${phone.width} x ${phone.height} touch screen: the controls are the game's keys, a tap picks`, async (t) => {
+    const page = await openPage('', { ...phone, isMobile: true, hasTouch: true });
+    const client = await page.createCDPSession();
+    const touch = (type, points) => client.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+    const keyDown = (vk) => page.evaluate((k) => Module._mirt_key_down(k), vk);
+    const Keys = { 37: 'ArrowLeft', 38: 'ArrowUp', 39: 'ArrowRight', 40: 'ArrowDown', 49: 'Digit1', 50: 'Digit2', 51: 'Digit3' };
+    await ticks(page);
+    const camera = async () => [await hook(page, 'camera_x'), await hook(page, 'camera_y')];
+    const standing = await camera();
+    for (const button of (await layoutOf(page)).buttons) {
+      const point = { x: (button.left + button.right) / 2, y: (button.top + button.bottom) / 2 };
+      // The keyboard's key first, then the button, each held and let go.
+      await page.keyboard.down(Keys[button.key]);
+      await page.waitForFunction((k) => Module._mirt_key_down(k) === 1, Wait, button.key);
+      await page.keyboard.up(Keys[button.key]);
+      await page.waitForFunction((k) => Module._mirt_key_down(k) === 0, Wait, button.key);
+      await touch('touchStart', [point]);
+      await page.waitForFunction((k) => Module._mirt_key_down(k) === 1, Wait, button.key);
+      for (const other of Object.keys(Keys).map(Number))
+        if (other !== button.key) assert.equal(await keyDown(other), 0, `${button.key} pressed ${other}`);
+      if (button.key === 38) await ticks(page, 10); // the accelerator, held, drives
+      await touch('touchEnd', []);
+      await page.waitForFunction((k) => Module._mirt_key_down(k) === 0, Wait, button.key);
+    }
+    assert.notDeepEqual(await camera(), standing, 'the accelerator did not drive');
+
+    // Drive with the buttons until a creature is in sight where a tap cannot miss it, then stop
+    // the world and tap it. A touch lands on whole CSS pixels: the spot's frame pixel must pick,
+    // and so must the one half a frame pixel on, whether the touch is rounded or cut.
+    const blur = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+    const focus = () => page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+    const buttons = Object.fromEntries((await layoutOf(page)).buttons.map((b) => [b.key, { x: (b.left + b.right) / 2, y: (b.top + b.bottom) / 2 }]));
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = Number(await page.evaluate(() => document.getElementById('frame').dataset.scale));
+    const safeTap = () => page.evaluate((left, top, scale) => {
+      const picks = (fx, fy) => Module._mirt_picks_at(Math.floor(fx), Math.floor(fy));
+      for (let cy = Math.ceil(top); cy < top + 380 * scale; ++cy)
+        for (let cx = Math.ceil(left); cx < left + 640 * scale; ++cx) {
+          const fx = (cx - left) / scale, fy = (cy - top) / scale;
+          if ([0, 0.5].every((ex) => [0, 0.5].every((ey) => picks(fx + ex, fy + ey)))) return [cx, cy];
+        }
+      return null;
+    }, box.x, box.y, scale);
+    let tap = await safeTap();
+    for (let round = 0; !tap && round < 120; ++round) {
+      await focus();
+      // A creature in sight but too small to tap comes closer by itself.
+      const drive = await hook(page, 'pick_point') < 0;
+      if (drive) await touch('touchStart', [buttons[round % 8 < 6 ? 38 : 37]]);
+      await ticks(page, 10);
+      if (drive) await touch('touchEnd', []);
+      await blur();
+      await new Promise((done) => setTimeout(done, 200));
+      tap = await safeTap();
+    }
+    assert.ok(tap, 'no creature came into sight');
+    const creatures = await hook(page, 'creature_count');
+    await page.touchscreen.tap(...tap);
+    await page.waitForFunction((n) => Module._mirt_creature_count() < n, Wait, creatures);
+    t.diagnostic(`a tap at ${tap} (scale ${scale.toFixed(3)}) removed a creature`);
+    await page.close();
+  });
+}
+
+test('a 1920 x 1080 screen: the frame fills the height or the width, without controls', async (t) => {
+  const page = await openPage('', { width: 1920, height: 1080 });
+  const layout = await layoutOf(page);
+  const what = JSON.stringify(layout);
+  assert.ok(inside(layout.frame, layout) && layout.scrollWidth <= layout.width, what);
+  assert.ok(Math.abs(layout.frame.height - layout.room.height) <= 1 || Math.abs(layout.frame.width - layout.room.width) <= 1, what);
+  assert.ok(layout.frame.height >= 0.85 * layout.height, what);
+  assert.ok(layout.buttons.every((b) => !b.shown), what);
+  t.diagnostic(`the frame is ${layout.frame.width} x ${layout.frame.height}`);
+  await page.close();
+});
+
+// Esc pauses: no tick runs and the game sees no key; Resume goes on; Restart starts the same world
+// anew, without a reload.
+test('Esc pauses; Resume goes on; Restart starts the same world anew', async () => {
+  const page = await openPage();
+  const camera = async () => [await hook(page, 'camera_x'), await hook(page, 'camera_y')];
+  const paused = () => page.evaluate(() => !document.getElementById('paused').hidden);
+  await ticks(page);
+  const standing = await camera();
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => /Game over/.test(document.getElementById('notice').textContent), Wait);
+  assert.equal(await paused(), true);
+  await new Promise((done) => setTimeout(done, 300));
+  const stopped = await hook(page, 'frame_count');
+  await page.keyboard.down('ArrowUp');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus'))); // the window's focus back
+  await new Promise((done) => setTimeout(done, 500));
+  assert.equal(await hook(page, 'frame_count'), stopped, 'ticks ran while paused');
+  assert.equal(await page.evaluate(() => Module._mirt_key_down(38)), 0, 'a key reached the paused game');
+  await page.keyboard.up('ArrowUp');
+
+  await page.click('#resume');
+  assert.equal(await paused(), false);
+  await ticks(page);
+  await page.keyboard.down('ArrowUp');
+  await ticks(page, 20);
+  await page.keyboard.up('ArrowUp');
+  await ticks(page);
+  assert.notDeepEqual(await camera(), standing);
+  const played = await hook(page, 'frame_count');
+
+  await page.keyboard.press('Escape');
+  await page.click('#restart');
+  await page.waitForFunction((n) => Module._mirt_frame_count() < n, Wait, played);
+  await ticks(page);
+  assert.deepEqual(await camera(), standing, 'the restart did not start where the game starts');
+  assert.equal(await hook(page, 'creature_count'), 21);
+  assert.doesNotMatch(await page.evaluate(() => document.getElementById('notice').textContent), /ended/);
+  await page.close();
+});
+
+// A first visit, as a browser with an empty cache makes it: the bytes on the wire, compressed.
+test('a first visit transfers at most 1 MB, compressed; the favicon is there', async (t) => {
+  const page = await browser.newPage();
+  await page.setViewport(Viewport);
+  await page.setCacheEnabled(false);
+  const client = await page.createCDPSession();
+  await client.send('Network.enable');
+  const sizes = new Map(), encodings = new Map();
+  client.on('Network.responseReceived', ({ requestId, response }) =>
+    encodings.set(response.url.replace(/.*\//, ''), response.headers['content-encoding'] ?? response.headers['Content-Encoding']));
+  client.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => sizes.set(requestId, encodedDataLength));
+  const start = Date.now();
+  await page.goto(address, { waitUntil: 'load' });
+  await waitForCaption(page, /^\d+ ms per frame$/);
+  const playing = Date.now() - start;
+  const total = [...sizes.values()].reduce((a, b) => a + b, 0);
+  t.diagnostic(`first visit: ${total} bytes in ${sizes.size} answers (${JSON.stringify(Object.fromEntries(encodings))}), playing after ${playing} ms`);
+  for (const file of ['mirt.wasm', 'mirt.data', 'mirt.js', ''])
+    assert.match(encodings.get(file) ?? '', /^(br|gzip)$/, `${file || 'index'} went uncompressed`);
+  assert.ok(total <= 1_000_000, `${total} bytes`);
+  const icon = await fetch(address + 'favicon.ico');
+  assert.equal(icon.status, 200);
+  assert.equal(icon.headers.get('content-type'), 'image/x-icon');
+  await page.close();
+});
+
+test('a browser without WebAssembly gets a clear message', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+  await page.goto(address, { waitUntil: 'load' });
+  await page.waitForFunction(() => /cannot run WebAssembly/.test(document.getElementById('notice').textContent), Wait);
+  assert.equal(await page.evaluate(() => document.getElementById('notice').hidden), false);
   await page.close();
 });

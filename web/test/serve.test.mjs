@@ -1,7 +1,8 @@
 // The web server (serve.mjs, started as scripts/serve-web starts it) against a scratch site: it
 // serves regular files inside the site, refuses bad requests, FIFOs, folders in a file's place and
 // links out of the site with a status while it goes on answering, answers only GET and HEAD, and
-// lets the browser revalidate by ETag or date. Every request has its own time limit.
+// lets the browser revalidate by ETag or date, and compresses what the browser accepts. Every
+// request has its own time limit.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
@@ -10,6 +11,7 @@ import { connect, createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { after, before, test } from 'node:test';
 
 const ServeScript = fileURLToPath(new URL('../serve.mjs', import.meta.url));
@@ -246,4 +248,85 @@ test('a file cut short while it is sent ends the connection at once', TestTimeou
   // Not left waiting for the missing bytes until the idle connection times out (5 s).
   assert.ok(got.ms < 3_000, `${got.ms} ms`);
   await assertStillServing('a file cut short');
+});
+
+// One GET with Accept-Encoding; the body as the bytes that came.
+function fetchEncoded(path, accept, method = 'GET') {
+  return new Promise((done, fail) => {
+    const req = request({ host: '127.0.0.1', port, path, method, agent: false,
+      headers: accept === undefined ? {} : { 'Accept-Encoding': accept } });
+    req.setTimeout(RequestTimeout, () => req.destroy(new Error(`${path}: no answer`)));
+    req.on('error', fail);
+    req.on('response', (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => done({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    req.end();
+  });
+}
+
+const decoded = (got) => ({ br: brotliDecompressSync, gzip: gunzipSync }[got.headers['content-encoding']] ??
+  ((body) => body))(got.body).toString();
+
+test('compresses by Accept-Encoding, from a current pre-compressed copy when there is one', TestTimeout, async () => {
+  const text = 'let landscape = "voxels";\n'.repeat(400);
+  writeFileSync(join(site, 'game.js'), text);
+  writeFileSync(join(site, 'packed.js'), text);
+  // The build's copies: marked, so that the test can tell them from compression on the way.
+  writeFileSync(join(site, 'packed.js.br'), brotliCompressSync('// from the .br copy\n' + text));
+  writeFileSync(join(site, 'packed.js.gz'), gzipSync('// from the .gz copy\n' + text));
+  const old = new Date('2020-01-01T00:00:00Z');
+  writeFileSync(join(site, 'stale.js'), text);
+  writeFileSync(join(site, 'stale.js.gz'), gzipSync('// an old copy\n'));
+  utimesSync(join(site, 'stale.js.gz'), old, old);
+  symlinkSync(join(work, 'outside', 'secret.txt'), join(site, 'linked.js.gz'));
+  writeFileSync(join(site, 'linked.js'), text);
+  writeFileSync(join(site, 'picture.png'), 'png bytes');
+
+  const plain = await fetchEncoded('/game.js');
+  const cases = [
+    // path, Accept-Encoding, encoding sent, text sent
+    ['/game.js', undefined, undefined, text],
+    ['/game.js', 'gzip, deflate, br', 'br', text],
+    ['/game.js', 'gzip', 'gzip', text],
+    ['/game.js', 'br;q=0, gzip;q=0.5', 'gzip', text],
+    ['/game.js', 'br;q=0.2, gzip', 'gzip', text],
+    ['/game.js', 'identity', undefined, text],
+    ['/game.js', '*', 'br', text],
+    ['/game.js', '*, br;q=0', 'gzip', text],
+    ['/packed.js', 'gzip, br', 'br', '// from the .br copy\n' + text],
+    ['/packed.js', 'gzip', 'gzip', '// from the .gz copy\n' + text],
+    ['/stale.js', 'gzip', 'gzip', text],
+    ['/linked.js', 'gzip', 'gzip', text],
+    ['/picture.png', 'gzip, br', undefined, 'png bytes'],
+  ];
+  for (const [path, accept, encoding, body] of cases) {
+    const what = `${path} with ${accept}`;
+    const got = await fetchEncoded(path, accept);
+    assert.equal(got.status, 200, what);
+    assert.equal(got.headers['content-encoding'], encoding, what);
+    assert.equal(decoded(got), body, what);
+    if (encoding) {
+      assert.ok(got.body.length < text.length / 10, `${what}: ${got.body.length} bytes`);
+      assert.equal(got.headers.vary, 'Accept-Encoding', what);
+      assert.notEqual(got.headers.etag, plain.headers.etag, what);
+      if (got.headers['content-length'] !== undefined)
+        assert.equal(Number(got.headers['content-length']), got.body.length, what);
+    }
+  }
+  // The compressed representation revalidates by its own tag; HEAD sends no body.
+  const br = await fetchEncoded('/game.js', 'br');
+  const again = await new Promise((done, fail) => {
+    const req = request({ host: '127.0.0.1', port, path: '/game.js', agent: false,
+      headers: { 'Accept-Encoding': 'br', 'If-None-Match': br.headers.etag } });
+    req.on('error', fail);
+    req.on('response', (response) => { response.resume(); response.on('end', () => done(response.statusCode)); });
+    req.end();
+  });
+  assert.equal(again, 304);
+  const head = await fetchEncoded('/packed.js', 'br', 'HEAD');
+  assert.equal(head.headers['content-encoding'], 'br');
+  assert.equal(head.body.length, 0);
+  await assertStillServing('compressed answers');
 });

@@ -1,0 +1,48 @@
+// Where a terrain strip is cast: the world's exact frame, or a frame of another shape.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "world/World.h"
+
+namespace mirt {
+
+// A frame of any shape (FrameShape.h): its buffers, row length and horizon row, and the column
+// state of its columns. The renderer of shaped frames (ShapedFrame.cpp) owns the buffers, sized
+// for its shape; they hold Height rows of Stride entries each, row 0 at the top.
+struct TShapedTarget {
+    uint16_t* Pixels;
+    uint8_t* Codes;   // depth codes, as DepthBuffer's
+    int32_t* Tops;    // as ColumnTop, one per column
+    uint8_t* Colours; // as ColumnColor
+    int32_t* Fogs;    // as ColumnFog
+    int32_t Stride;   // = Width
+    int32_t Height;
+    int32_t Horizon;
+    int32_t Detail;  // 1..4: the frame's columns and rows per exact frame column and row
+    int32_t Central; // the column that shows the exact frame's column 0 (< 0: cut off)
+    double Scale;    // the projection scale in the frame's pixels
+
+    uint16_t* PixelsAt(int32_t row, int32_t column) const {
+        return Pixels + static_cast<ptrdiff_t>(row) * Stride + column;
+    }
+    uint8_t* CodesAt(int32_t row, int32_t column) const {
+        return Codes + static_cast<ptrdiff_t>(row) * Stride + column;
+    }
+};
+
+// The world's own 640 x 380 frame, every value known when compiling, so that its casts stay
+// exactly what they were before frames of other shapes existed.
+struct TExactTarget {
+    static constexpr int32_t* Tops = ColumnTop;
+    static constexpr uint8_t* Colours = ColumnColor;
+    static constexpr int32_t* Fogs = ColumnFog;
+    static constexpr int32_t Stride = FrameWidth;
+    static constexpr int32_t Horizon = HorizonRow;
+
+    static uint16_t* PixelsAt(int32_t row, int32_t column) { return &FrameBuffer[row][column]; }
+    static uint8_t* CodesAt(int32_t row, int32_t column) { return &DepthBuffer[row][column]; }
+};
+
+} // namespace mirt

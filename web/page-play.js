@@ -1,0 +1,224 @@
+// The page's screen and hands: the frame fitted to any window, the on-screen controls of touch
+// screens, pause with Resume and Restart, fullscreen, and the loading progress and its failures.
+// It runs before the game's script and fills in the loading hooks of the page's Module.
+(() => {
+  'use strict';
+  // The game's frame in its window's 640 x 480 client area: the frame box shows just the frame.
+  const FrameWidth = 640, FrameHeight = 380;
+  // Whole multiples of the screen's pixels are kept while they give at least this share of the
+  // largest fit; below it the frame takes the whole fit at the sharpest (whole-pixel) size.
+  const CrispShare = 0.85;
+  // The room the on-screen controls take beside the frame (each side) or below it.
+  const PadBeside = 136, PadBelow = 150;
+
+  const $ = (id) => document.getElementById(id);
+  const root = document.documentElement, stage = $('stage'), play = $('play'), frame = $('frame');
+  const canvas = $('canvas'), notice = $('notice'), noticeText = $('notice-text');
+  const progress = $('progress'), paused = $('paused');
+  const query = new URLSearchParams(location.search);
+
+  function show(text, loading = false) {
+    noticeText.textContent = text;
+    progress.hidden = !loading;
+    notice.hidden = !text;
+  }
+
+  // --- Every screen ---------------------------------------------------------------------------
+
+  // The scale of a frame pixel in CSS pixels for a fit of `fit`.
+  function crispScale(fit) {
+    const density = window.devicePixelRatio || 1;
+    const whole = Math.floor(fit * density);
+    if (whole >= 1 && whole >= CrispShare * fit * density) return whole / density;
+    return Math.floor(fit * FrameWidth * density) / (FrameWidth * density);
+  }
+
+  function fitFrame() {
+    const touch = root.classList.contains('touch');
+    // The window's height less the bar and the status: the play area's own height follows the
+    // frame when the controls go below it.
+    const width = play.clientWidth;
+    const height = window.innerHeight - $('bar').offsetHeight - $('status').offsetHeight - 8;
+    const fit = (w, h) => Math.max(0.05, Math.min(w / FrameWidth, h / FrameHeight));
+    // On a touch screen the controls go beside the frame or below it, whichever leaves it larger.
+    const beside = touch ? fit(width - 2 * PadBeside, height) : fit(width, height);
+    const below = touch ? fit(width, height - PadBelow) : 0;
+    stage.classList.toggle('upright', below > beside);
+    const scale = crispScale(Math.max(beside, below));
+    const density = window.devicePixelRatio || 1;
+    frame.style.width = Math.round(FrameWidth * scale * density) / density + 'px';
+    frame.style.height = Math.round(FrameHeight * scale * density) / density + 'px';
+    frame.dataset.scale = String(scale);
+    alignFrame();
+    if (canvas.width <= 1) return; // not yet sized by the game
+    // On a high-density screen the game draws the frame at the largest whole factor that fits
+    // the canvas's pixels; the canvas is shown so that its frame fills the box.
+    const drawn = Math.max(1, Math.min(Math.floor(canvas.width / FrameWidth),
+      Math.floor(canvas.height / FrameHeight)));
+    canvas.style.width = canvas.width * scale / drawn + 'px';
+    canvas.style.height = canvas.height * scale / drawn + 'px';
+  }
+  // Centred, the frame may start between two screen pixels, and every pixel of it would be
+  // resampled: it is moved onto the nearest whole screen pixel.
+  function alignFrame() {
+    frame.style.left = frame.style.top = '';
+    const density = window.devicePixelRatio || 1;
+    const box = frame.getBoundingClientRect();
+    // A whole CSS pixel is a whole screen pixel at any whole density.
+    const step = Number.isInteger(density) ? 1 : 1 / density;
+    const off = (at) => Math.round(at / step) * step - at;
+    frame.style.left = `${off(box.left)}px`;
+    frame.style.top = `${off(box.top)}px`;
+  }
+  // The game sizes the canvas itself; its style is set only afterwards, so that the game's
+  // window keeps its own size instead of taking the style's.
+  new MutationObserver(fitFrame).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
+  window.addEventListener('resize', fitFrame);
+  document.addEventListener('fullscreenchange', fitFrame);
+  document.addEventListener('webkitfullscreenchange', fitFrame);
+
+  // Fullscreen: the stage alone, by the button or F11 (which the game never sees, so that it
+  // does not take the canvas away from the page).
+  const fullscreenButton = $('fullscreen');
+  const canFullscreen = !!(stage.requestFullscreen || stage.webkitRequestFullscreen);
+  fullscreenButton.hidden = !canFullscreen;
+  function toggleFullscreen() {
+    if (document.fullscreenElement || document.webkitFullscreenElement)
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    else if (canFullscreen)
+      Promise.resolve((stage.requestFullscreen || stage.webkitRequestFullscreen).call(stage)).catch(() => {});
+  }
+  fullscreenButton.addEventListener('click', () => { toggleFullscreen(); fullscreenButton.blur(); });
+
+  // --- Every hand -----------------------------------------------------------------------------
+
+  // Touch screens get the on-screen controls: a coarse pointer says so, and so does a first touch
+  // on a screen that also has a mouse. ?touch shows them anywhere.
+  function useTouch() {
+    if (root.classList.contains('touch')) return;
+    root.classList.add('touch');
+    fitFrame();
+  }
+  if (query.has('touch') || window.matchMedia('(pointer: coarse)').matches) useTouch();
+  window.addEventListener('touchstart', useTouch, { passive: true, capture: true });
+
+  const hook = (name) => Module[`_mirt_${name}`];
+  const press = (key, down) => { if (hook('press')) hook('press')(key, down ? 1 : 0); };
+
+  // Each button holds its key while a finger (or the mouse) stays on it.
+  for (const button of document.querySelectorAll('.pad button')) {
+    const key = Number(button.dataset.key);
+    let holder = null;
+    const release = () => {
+      if (holder === null) return;
+      holder = null;
+      button.classList.remove('down');
+      press(key, false);
+    };
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      if (holder !== null || isPaused()) return;
+      holder = event.pointerId;
+      button.setPointerCapture?.(event.pointerId);
+      button.classList.add('down');
+      press(key, true);
+    });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('lostpointercapture', release);
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+
+  // Pause: the world stops as when the page loses the focus; Resume goes on, Restart starts the
+  // same world anew (the R key of the game). While paused the game sees no key and no focus.
+  const isPaused = () => !paused.hidden;
+  function pause() {
+    if (isPaused() || !hook('pause')) return;
+    paused.hidden = false;
+    hook('pause')(1);
+    $('resume').focus({ preventScroll: true });
+  }
+  function resume(restart = false) {
+    if (!isPaused()) return;
+    paused.hidden = true;
+    if (restart) {
+      press(82, true);
+      press(82, false);
+    }
+    hook('pause')(0);
+    document.activeElement?.blur?.();
+  }
+  $('pause-button').addEventListener('click', (event) => {
+    event.currentTarget.blur();
+    if (isPaused()) resume(); else pause();
+  });
+  $('resume').addEventListener('click', () => resume());
+  $('restart').addEventListener('click', () => resume(true));
+
+  // Registered before the game's own listeners, so that these keys and a regained focus stop here.
+  function onKey(event) {
+    const down = event.type === 'keydown';
+    if (event.key === 'F11') {
+      if (down && !event.repeat) toggleFullscreen();
+    } else if (event.key === 'Escape') {
+      if (down && !event.repeat) isPaused() ? resume() : pause();
+    } else if (isPaused()) {
+      if (down && event.key === 'Enter' && event.target === document.body) resume();
+      if (down && (event.key === 'r' || event.key === 'R')) resume(true);
+      // The paused game sees no key; Tab, Enter and Space still work the page's buttons.
+      event.stopImmediatePropagation();
+      if (event.key !== 'Tab' && event.key !== 'Enter' && event.key !== ' ') event.preventDefault();
+      return;
+    } else {
+      return;
+    }
+    event.preventDefault();
+    event.stopImmediatePropagation();
+  }
+  window.addEventListener('keydown', onKey, true);
+  window.addEventListener('keyup', onKey, true);
+  window.addEventListener('focus', (event) => { if (isPaused()) event.stopImmediatePropagation(); }, true);
+
+  // --- Loading --------------------------------------------------------------------------------
+
+  const hasWasm = typeof WebAssembly === 'object' && typeof WebAssembly.instantiate === 'function';
+  let failed = false;
+  function fail(text) {
+    failed = true;
+    show(text);
+  }
+  function hasWebGl() {
+    try {
+      const probe = document.createElement('canvas');
+      return !!(probe.getContext('webgl2') || probe.getContext('webgl'));
+    } catch (e) {
+      return false;
+    }
+  }
+  if (!hasWasm)
+    fail('This browser cannot run WebAssembly, which the game needs: try a current Firefox, Chrome, Edge or Safari.');
+  else if (!hasWebGl() && !query.has('still'))
+    $('status').textContent = 'No WebGL here: the game draws without it, which is slower.';
+  fitFrame();
+
+  Object.assign(Module, {
+    // Emscripten's loader reports "Downloading data... (done/total)" while the world loads.
+    setStatus: (text) => {
+      if (failed) return;
+      const counts = /^Downloading data\.\.\. \((\d+)\/(\d+)\)/.exec(text);
+      if (counts && Number(counts[2]) > 0) progress.value = Number(counts[1]) / Number(counts[2]);
+    },
+    onRuntimeInitialized: () => { if (!failed) show(''); },
+    onGameOver: () => { paused.hidden = true; show('The game has ended. Reload the page to play again.'); },
+    onAbort: (what) => { if (!failed) fail('The game stopped with an error: ' + what); },
+  });
+  if (!failed) {
+    show('Loading the landscape…', true);
+    progress.removeAttribute('value'); // moving until the first count
+  }
+  window.addEventListener('error', () => {
+    if (!failed) fail('The game could not start in this browser.');
+  });
+  // Neither WebAssembly nor the game's script: nothing more to load.
+  if (!hasWasm) Module.preRun = [() => { throw new Error('no WebAssembly'); }];
+})();
