@@ -7,6 +7,7 @@
 
 #include "app/RecordFile.h"
 #include "files/RegularFile.h"
+#include "files/Utf8Path.h"
 
 namespace mirt {
 
