@@ -24,7 +24,7 @@ if (!siteDir || !nativeDir) throw new Error('MIRT_SITE_DIR and MIRT_NATIVE_DIR m
 
 const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
   'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
-const Viewport = { width: 900, height: 700 }; // the frame at scale 1
+const Viewport = { width: 700, height: 560 }; // the frame at scale 1, as the page tests see it
 const Wait = { timeout: 120_000 };
 
 let work, server, browser, address;
