@@ -7,40 +7,41 @@
 #include "world/ExactMath.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mirt {
 
 namespace {
 
-using Real = long double;
+using Extended = long double;
 
 struct TPair {
-    Real Hi, Lo;
+    Extended Hi, Lo;
 };
 
 // a + b exactly, as the rounded sum and its error.
-TPair TwoSum(Real a, Real b) {
-    const Real s = a + b;
-    const Real bb = s - a;
+TPair TwoSum(Extended a, Extended b) {
+    const Extended s = a + b;
+    const Extended bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
 }
 
 // The same when |a| >= |b| (or a is 0).
-TPair FastTwoSum(Real a, Real b) {
-    const Real s = a + b;
+TPair FastTwoSum(Extended a, Extended b) {
+    const Extended s = a + b;
     return {s, b - (s - a)};
 }
 
 // a split into two 32-bit halves, so that products of halves are exact.
-TPair Split(Real a) {
-    const Real c = 4294967297.0L * a; // 2^32 + 1
-    const Real hi = c - (c - a);
+TPair Split(Extended a) {
+    const Extended c = 4294967297.0L * a; // 2^32 + 1
+    const Extended hi = c - (c - a);
     return {hi, a - hi};
 }
 
 // a * b exactly, as the rounded product and its error.
-TPair TwoProduct(Real a, Real b) {
-    const Real p = a * b;
+TPair TwoProduct(Extended a, Extended b) {
+    const Extended p = a * b;
     const TPair x = Split(a);
     const TPair y = Split(b);
     return {p, ((x.Hi * y.Hi - p) + x.Hi * y.Lo + x.Lo * y.Hi) + x.Lo * y.Lo};
@@ -57,8 +58,8 @@ TPair Multiply(TPair x, TPair y) {
 }
 
 // x / d for a small whole number d.
-TPair Divide(TPair x, Real d) {
-    const Real q = x.Hi / d;
+TPair Divide(TPair x, Extended d) {
+    const Extended q = x.Hi / d;
     const TPair p = TwoProduct(q, d);
     return FastTwoSum(q, (((x.Hi - p.Hi) - p.Lo) + x.Lo) / d);
 }
@@ -68,7 +69,7 @@ TPair Negate(TPair x) {
 }
 
 // pi/2 in five 40-bit parts (200 bits): k times a part is exact for |k| < 2^24.
-constexpr Real HalfPiParts[5] = {
+constexpr Extended HalfPiParts[5] = {
     0xc90fdaa221p-39L,  0x68c234c4c6p-79L,  0x628b80dc1cp-119L,
     0xd129024e08p-159L, 0x8a67cc7402p-199L,
 };
@@ -79,8 +80,8 @@ struct TReduced {
     int Quadrant; // k mod 4
 };
 
-TReduced Reduce(Real x) {
-    const Real k = std::trunc(x * 0.636619772367581343076L + (x < 0 ? -0.5L : 0.5L));
+TReduced Reduce(Extended x) {
+    const Extended k = std::trunc(x * 0.636619772367581343076L + (x < 0 ? -0.5L : 0.5L));
     TPair r = TwoSum(x, -k * HalfPiParts[0]);
     for (int i = 1; i < 5; ++i)
         r = Add(r, {-k * HalfPiParts[i], 0});
@@ -91,21 +92,21 @@ TReduced Reduce(Real x) {
 // (1 - ...), times r), from the first term below 2^-130 of the sum.
 TPair Series(TPair r, bool sine) {
     const TPair r2 = Multiply(r, r);
-    const Real square = r2.Hi;
+    const Extended square = r2.Hi;
     int terms = 1;
-    for (Real term = 1; term > 0x1p-130L && terms < 40; ++terms)
-        term *= square / static_cast<Real>((2 * terms + 1) * (2 * terms + 2));
+    for (Extended term = 1; term > 0x1p-130L && terms < 40; ++terms)
+        term *= square / static_cast<Extended>((2 * terms + 1) * (2 * terms + 2));
     TPair t{1, 0};
     for (int n = terms; n >= 1; --n) {
-        const Real d =
-            sine ? static_cast<Real>(2 * n * (2 * n + 1)) : static_cast<Real>((2 * n - 1) * 2 * n);
+        const Extended d = sine ? static_cast<Extended>(2 * n * (2 * n + 1))
+                                : static_cast<Extended>((2 * n - 1) * 2 * n);
         t = Add({1, 0}, Negate(Divide(Multiply(r2, t), d)));
     }
     return sine ? Multiply(r, t) : t;
 }
 
 // cos(x - shift pi/2) as a pair: shift 0 gives cos x, shift 1 sin x.
-TPair Cosine(Real x, int shift) {
+TPair Cosine(Extended x, int shift) {
     const TReduced reduced = Reduce(x);
     switch ((reduced.Quadrant + 4 - shift) % 4) {
     case 0:
@@ -120,7 +121,7 @@ TPair Cosine(Real x, int shift) {
 }
 
 // The long double nearest hi + lo: after FastTwoSum, hi is that sum rounded once.
-Real ToLong(TPair x) {
+Extended ToLong(TPair x) {
     return FastTwoSum(x.Hi, x.Lo).Hi;
 }
 
@@ -129,11 +130,11 @@ Real ToLong(TPair x) {
 double ToDouble(TPair x) {
     x = FastTwoSum(x.Hi, x.Lo);
     const double d = static_cast<double>(x.Hi);
-    const Real gap = x.Hi - d; // exact
+    const Extended gap = x.Hi - d; // exact
     if (gap == 0 || x.Lo == 0)
         return d;
     const double toward = static_cast<double>(2 * x.Hi - d); // d's neighbour on hi's side
-    const Real halfUlp = std::fabs(static_cast<Real>(std::nextafter(d, toward)) - d) / 2;
+    const Extended halfUlp = std::fabs(static_cast<Extended>(std::nextafter(d, toward)) - d) / 2;
     if (std::fabs(gap) != halfUlp)
         return d;
     // hi is halfway between d and its neighbour on hi's side, d + 2 gap.
@@ -143,7 +144,7 @@ double ToDouble(TPair x) {
 
 // 1 / ((2n-1) 2n) and 1 / (2n (2n+1)), rounded once where they are compiled.
 struct TSeriesFactors {
-    Real Cos[11], Sin[11];
+    Extended Cos[11], Sin[11];
 };
 constexpr TSeriesFactors MakeFactors() {
     TSeriesFactors f{};
@@ -159,44 +160,58 @@ constexpr TSeriesFactors Factors = MakeFactors();
 // below 2^-68 for |r| <= pi/4): within a few units of the long double's last place, 2^11 of
 // which make a unit of the double's. Only when that value lies within 2^-56 (relative) of a
 // halfway point between two doubles is the pair needed to round it (about one call in 30).
-double CosineToDouble(Real x, int shift) {
+double CosineToDouble(Extended x, int shift) {
     const TReduced reduced = Reduce(x);
-    const Real r = reduced.R.Hi + reduced.R.Lo;
+    const Extended r = reduced.R.Hi + reduced.R.Lo;
     const int quadrant = (reduced.Quadrant + 4 - shift) % 4;
     const bool sine = quadrant % 2 == 1;
-    const Real r2 = r * r;
-    const Real* factors = sine ? Factors.Sin : Factors.Cos;
-    Real t = 1;
+    const Extended r2 = r * r;
+    const Extended* factors = sine ? Factors.Sin : Factors.Cos;
+    Extended t = 1;
     for (int n = 10; n >= 1; --n)
         t = 1 - r2 * t * factors[n];
-    Real v = sine ? r * t : t;
+    Extended v = sine ? r * t : t;
     if (quadrant == 1 || quadrant == 2)
         v = -v;
     const double d = static_cast<double>(v);
-    const Real gap = std::fabs(v - d);
+    const Extended gap = std::fabs(v - d);
     const double toward = static_cast<double>(2 * v - d);
-    const Real halfUlp =
-        gap == 0 ? 0 : std::fabs(static_cast<Real>(std::nextafter(d, toward)) - d) / 2;
+    const Extended halfUlp =
+        gap == 0 ? 0 : std::fabs(static_cast<Extended>(std::nextafter(d, toward)) - d) / 2;
     if (gap == 0 || std::fabs(gap - halfUlp) > std::fabs(v) * 0x1p-56L)
         return d;
     return ToDouble(Cosine(x, shift));
 }
 
+// The pairs and the halfway checks above hold for the x87 long double's 64-bit mantissa only.
+// WebAssembly's long double is IEEE binary128 in software, on which they would make the page's
+// frames many times slower; there the C library's functions stay, as the page has always
+// used them (its states and frames are the desktop's: the web tests compare them).
+constexpr bool X87LongDouble = std::numeric_limits<long double>::digits == 64;
+
 } // namespace
 
 long double ExactCosl(float x) {
+    if constexpr (!X87LongDouble)
+        return std::cos(static_cast<long double>(x));
     return ToLong(Cosine(x, 0));
 }
 
 long double ExactSinl(float x) {
+    if constexpr (!X87LongDouble)
+        return std::sin(static_cast<long double>(x));
     return ToLong(Cosine(x, 1));
 }
 
 double ExactCos(double x) {
+    if constexpr (!X87LongDouble)
+        return std::cos(x);
     return CosineToDouble(x, 0);
 }
 
 double ExactSin(double x) {
+    if constexpr (!X87LongDouble)
+        return std::sin(x);
     return CosineToDouble(x, 1);
 }
 
@@ -215,6 +230,8 @@ constexpr TAtanKept AtanKept[] = {
 };
 
 double ExactAtan(double x) {
+    if constexpr (!X87LongDouble)
+        return std::atan(x);
     if (x == 0 || std::isnan(x))
         return x;
     for (const TAtanKept& kept : AtanKept)
@@ -223,7 +240,7 @@ double ExactAtan(double x) {
     // One Newton step on tan y = x from the system's long double atan, which is within a few
     // units of its last place on every system: y + (x cos y - sin y) cos y, in pairs, is then
     // off by about the square of that, far below the double's last bit.
-    const Real y = std::atan(static_cast<Real>(x));
+    const Extended y = std::atan(static_cast<Extended>(x));
     const TPair c = Cosine(y, 0);
     const TPair step = Multiply(Add(Multiply({x, 0}, c), Negate(Cosine(y, 1))), c);
     return ToDouble(Add({y, 0}, step));

@@ -4,7 +4,9 @@
 // instructions, and the double functions of Windows' C runtime are another code again, so
 // frames and states would drift apart within a few ticks. These functions return the correctly
 // rounded value (the representable number nearest to the true one, ties to even), computed
-// from IEEE long double operations alone, so every x86 system gives the same bits.
+// from IEEE long double operations alone, so every x86 system gives the same bits. Where long
+// double is not the x87 type (WebAssembly's is binary128, in software), they are the C
+// library's functions, as before.
 //
 // glibc is within a hair of that, and the game keeps its Linux results: its atan differs at
 // seven of the ray offsets, which ExactAtan keeps; its double cos and sin differ by one unit
