@@ -68,19 +68,27 @@ TEST(Bitmap, HeaderClaimingMoreThanTheFileHoldsIsRefused) {
     }
 }
 
+// On Linux only the stored name behind the last '/' is mapped; on Windows, whose separator the
+// backslash is, every path is kept as it was written, so a message names the file that way.
 TEST(Bitmap, OnlyTheStoredNameBehindTheLastSlashIsMapped) {
     const struct {
         const char* Stored;
-        const char* Host;
+        const char* Linux;
     } cases[] = {
         {"Summer\\ZMap.bmp", "Summer/ZMap.bmp"},
         {"/tmp/w\\Summer\\ZMap.bmp", "/tmp/w/Summer/ZMap.bmp"},
         {"back\\slash/Summer/ZMap.bmp", "back\\slash/Summer/ZMap.bmp"},
         {"a\\b/Summer\\ZMap.bmp", "a\\b/Summer/ZMap.bmp"},
         {"a\\b/CursorCross.cur", "a\\b/CursorCross.cur"},
+        {"C:\\w\\Summer\\ZMap.bmp", "C:/w/Summer/ZMap.bmp"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(HostPath(c.Stored), c.Host) << c.Stored;
+    for (const auto& c : cases) {
+#ifdef _WIN32
+        EXPECT_EQ(HostPath(c.Stored), c.Stored);
+#else
+        EXPECT_EQ(HostPath(c.Stored), c.Linux) << c.Stored;
+#endif
+    }
 }
 
 } // namespace

@@ -201,8 +201,13 @@ TEST(BlendTables, RepeatedWritesLeaveOnlyTheCache) {
     EXPECT_EQ(names, std::vector<std::string>{"ColorMap.bmpnc"});
 }
 
+// On the host's separator: Windows keeps the stored backslash.
 TEST(BlendTables, CacheNameHasNcBehindTheExtension) {
+#ifdef _WIN32
+    EXPECT_EQ(BlendCachePath("Summer\\ColorMap.bmp"), "Summer\\ColorMap.bmpnc");
+#else
     EXPECT_EQ(BlendCachePath("Summer\\ColorMap.bmp"), "Summer/ColorMap.bmpnc");
+#endif
 }
 
 } // namespace

@@ -99,9 +99,12 @@ TEST(FastForward, ARunsRecordPlaysBackToTheSameWorld) {
     TRecorder again;
     EXPECT_FALSE(again.Create(path, false, 0)) << "an existing record was overwritten";
 
-    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
-    text << file.rdbuf();
+    {
+        // Closed before the removal, which Windows refuses for an open file.
+        std::ifstream file(path, std::ios::binary);
+        text << file.rdbuf();
+    }
     std::filesystem::remove(path);
     const TRecord record = ParseRecord(text.str());
     EXPECT_EQ(record.WorldFingerprint, 0x12345678u);

@@ -112,9 +112,12 @@ TEST_F(ShapedFrame, ARecordMadeInAWideDetailedFrameReplaysAtDetailOne) {
     ASSERT_TRUE(recorder.Create(path, false, 0x12345678u)) << recorder.Error();
     const std::string played = PlayInShape(schedule, ShapeFor(3, 21, 9), true, &recorder);
     ASSERT_TRUE(recorder.Finish(ScriptTicks)) << recorder.Error();
-    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
-    text << file.rdbuf();
+    {
+        // Closed before the removal, which Windows refuses for an open file.
+        std::ifstream file(path, std::ios::binary);
+        text << file.rdbuf();
+    }
     std::filesystem::remove(path);
     const std::string replayed = PlayInShape(ParseRecord(text.str()).Schedule, {}, false);
     EXPECT_TRUE(replayed == played) << FirstDifference(played, replayed);

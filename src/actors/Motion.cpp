@@ -10,17 +10,19 @@
 
 #include "actors/Steering.h"
 #include "terrain/Samplers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
 
 namespace {
 
-using Real = long double;
+// The extended type every expression runs in: long double, 64-bit mantissa on x86.
+using Extended = long double;
 
 void ApplyThrust(TActor& a) {
     a.Speed = static_cast<float>(a.Speed / 1.1L);
-    a.Speed = static_cast<float>(static_cast<Real>(a.Speed) + a.Thrust);
+    a.Speed = static_cast<float>(static_cast<Extended>(a.Speed) + a.Thrust);
     if (a.Speed > 0.0006L)
         a.Speed = 0.0006f;
     if (a.Speed < -0.0004L)
@@ -32,13 +34,13 @@ void ApplyThrust(TActor& a) {
 }
 
 void ApplyTurn(TActor& a) {
-    a.TurnRate = static_cast<float>(static_cast<Real>(a.TurnRate) + a.TurnInput);
+    a.TurnRate = static_cast<float>(static_cast<Extended>(a.TurnRate) + a.TurnInput);
     if (a.TurnRate > 0.2L)
         a.TurnRate = 0.2f;
     if (a.TurnRate < -0.2L)
         a.TurnRate = -0.2f;
     a.TurnInput = 0.0f;
-    a.Heading = static_cast<float>(static_cast<Real>(a.Heading) + a.TurnRate);
+    a.Heading = static_cast<float>(static_cast<Extended>(a.Heading) + a.TurnRate);
     a.TurnRate = static_cast<float>(a.TurnRate / 1.4L);
 }
 
@@ -49,7 +51,7 @@ void ApplyGravity(TActor& a) {
         a.ClimbRate = static_cast<float>(a.ClimbRate - 0.0001L);
     if (a.ClimbRate < -0.006L)
         a.ClimbRate = -0.006f;
-    a.Z = static_cast<float>(static_cast<Real>(a.Z) + a.ClimbRate);
+    a.Z = static_cast<float>(static_cast<Extended>(a.Z) + a.ClimbRate);
     if (a.Z <= g) {
         a.Z = g;
         a.ClimbRate = 0.0f;
@@ -67,20 +69,20 @@ bool LeavesTheMap(float x, float y, float nx, float ny) {
 // Bounces off ground that rises too steeply ahead or off the map's edge, else slows uphill.
 // Only when the ground ahead is not below the actor: airborne or downhill it runs free.
 void ApplySlope(TActor& a) {
-    const float nx = static_cast<float>(a.X + cosl(a.Heading) * a.Speed);
-    const float ny = static_cast<float>(a.Y + sinl(a.Heading) * a.Speed);
+    const float nx = static_cast<float>(a.X + ExactCosl(a.Heading) * a.Speed);
+    const float ny = static_cast<float>(a.Y + ExactSinl(a.Heading) * a.Speed);
     const float g2 = SampleHeight(nx, ny);
     if (!(a.Z <= g2 && fabsl(a.Speed) > 0.000001L))
         return;
-    const Real climb = static_cast<Real>(g2) - a.Z;
-    const Real q = climb / a.Speed; // has the sign of Speed: backing up is never "steep"
+    const Extended climb = static_cast<Extended>(g2) - a.Z;
+    const Extended q = climb / a.Speed; // has the sign of Speed: backing up is never "steep"
     if (q > 1.5L || LeavesTheMap(a.X, a.Y, nx, ny)) {
-        a.Speed = static_cast<float>(-static_cast<Real>(a.Speed) * 0.2L);
+        a.Speed = static_cast<float>(-static_cast<Extended>(a.Speed) * 0.2L);
         a.Bounced = 1;
     } else if (q > 0.7L) {
         a.Speed = static_cast<float>(a.Speed * 0.6L);
     } else {
-        const Real speed = a.Speed;
+        const Extended speed = a.Speed;
         a.Speed = static_cast<float>(speed * fabsl(speed) / sqrtl(climb * climb + speed * speed));
     }
 }
@@ -105,8 +107,8 @@ void StepActor(TActor& actor) {
     ApplyTurn(actor);
     ApplyGravity(actor);
     ApplySlope(actor);
-    actor.X = static_cast<float>(actor.X + cosl(actor.Heading) * actor.Speed);
-    actor.Y = static_cast<float>(actor.Y + sinl(actor.Heading) * actor.Speed);
+    actor.X = static_cast<float>(actor.X + ExactCosl(actor.Heading) * actor.Speed);
+    actor.Y = static_cast<float>(actor.Y + ExactSinl(actor.Heading) * actor.Speed);
     if (actor.Kind == ActorKindFlapper || actor.Kind == ActorKindDrifter)
         PlaceSprite(actor);
 }

@@ -13,23 +13,24 @@ namespace mirt {
 
 namespace {
 
-using Real = long double;
+// The extended type every expression runs in: long double, 64-bit mantissa on x86.
+using Extended = long double;
 
-Real Distance(Real dx, Real dy) {
+Extended Distance(Extended dx, Extended dy) {
     return sqrtl(dx * dx + dy * dy);
 }
 
 void PickTarget(TActor& actor) {
     const TActor& player = Actors[PlayerIndex];
-    const Real d =
-        Distance(static_cast<Real>(actor.X) - player.X, static_cast<Real>(actor.Y) - player.Y);
+    const Extended d = Distance(static_cast<Extended>(actor.X) - player.X,
+                                static_cast<Extended>(actor.Y) - player.Y);
     if (d < 0.2L) {
         actor.Target.SetTo(player.X, player.Y);
     } else {
         // Two separate statements: the X draw must come before the Y draw.
-        const Real r1 = UniformRandom();
+        const Extended r1 = UniformRandom();
         const float tx = static_cast<float>(r1 * 0.3L + actor.X - 0.15L);
-        const Real r2 = UniformRandom();
+        const Extended r2 = UniformRandom();
         const float ty = static_cast<float>(r2 * 0.3L + actor.Y - 0.15L);
         actor.Target.SetTo(tx, ty);
     }
@@ -37,8 +38,8 @@ void PickTarget(TActor& actor) {
 }
 
 void HeadForTarget(TActor& actor) {
-    const Real dx = static_cast<Real>(actor.Target.X) - actor.X;
-    const Real dy = static_cast<Real>(actor.Target.Y) - actor.Y;
+    const Extended dx = static_cast<Extended>(actor.Target.X) - actor.X;
+    const Extended dy = static_cast<Extended>(actor.Target.Y) - actor.Y;
     // On the target's row the bearing is +Y whatever the X difference.
     const float bearing = actor.Y == actor.Target.Y ? HalfPi : static_cast<float>(atan2l(dy, dx));
     if (Distance(dx, dy) < 0.0002L)

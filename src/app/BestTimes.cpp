@@ -1,8 +1,10 @@
 // The best-times file: read leniently, written atomically.
 #include "app/BestTimes.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <charconv>
@@ -16,6 +18,7 @@
 #include "files/Errors.h"
 #include "files/InstallPaths.h"
 #include "files/OutputFile.h"
+#include "files/Utf8Path.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -50,15 +53,15 @@ std::string BestTimesPath() {
 
 bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warning) {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
     if (!std::filesystem::exists(status))
         return true;
     if (!std::filesystem::is_regular_file(status) ||
-        std::filesystem::file_size(path, error) > MaxFileBytes) {
+        std::filesystem::file_size(PathOf(path), error) > MaxFileBytes) {
         warning = path + ": not a best-times file (not a small regular file); it is left alone";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathOf(path), std::ios::binary);
     std::stringstream text;
     if (file)
         text << file.rdbuf();
@@ -90,7 +93,7 @@ bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warn
 }
 
 bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::string& error) {
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = PathOf(path);
     std::error_code made;
     std::filesystem::create_directories(target.parent_path(), made);
     std::string text = std::string(Header) + '\n';
@@ -106,12 +109,14 @@ bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::strin
         error = failure.what();
         return false;
     }
+#ifndef _WIN32 // Windows: the move is written through to the disk
     // The rename itself reaches the disk with the folder's own flush.
     const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
+#endif
 #ifdef __EMSCRIPTEN__
     // The page's files go with the page; its entry puts this copy back at the next visit.
     EM_ASM(

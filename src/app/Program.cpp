@@ -24,6 +24,7 @@
 #include "files/Errors.h"
 #include "files/OutputFile.h"
 #include "files/PngFile.h"
+#include "files/Utf8Path.h"
 #include "game/WorldSetup.h"
 #include "render/Interpolation.h"
 #include "render/ShapedFrame.h"
@@ -38,7 +39,7 @@ namespace {
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
 bool UseWorldFolder(const std::string& folder) {
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
+    if (!std::filesystem::is_directory(PathOf(folder), error)) {
         std::fprintf(stderr, "mirt: %s: no such folder\n", folder.c_str());
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "app/RecordFile.h"
 #include "files/RegularFile.h"
+#include "files/Utf8Path.h"
 
 namespace mirt {
 
@@ -87,7 +88,7 @@ void TRecorder::Discard() {
         return;
     std::fclose(File);
     File = nullptr;
-    std::remove(Path.c_str());
+    RemoveFile(Path);
 }
 
 } // namespace mirt

@@ -5,11 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "files/Errors.h"
 #include "files/PngFile.h"
+#include "files/Utf8Path.h"
 #include "render/ShapedFrame.h"
 #include "world/World.h"
 
@@ -35,24 +33,28 @@ std::string ScreenshotName(const std::tm& when, int n) {
 
 std::string SaveScreenshot(const std::string& folder, std::time_t now) {
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     const std::string prefix = folder.empty() ? std::string() : folder + "/";
     for (int n = 1; n <= MaxNamesPerSecond; ++n) {
         const std::string path = prefix + ScreenshotName(local, n);
         // Creating the file exclusively claims the name even against another program.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd < 0) {
+        std::FILE* reserved = OpenFile(path, "wbx");
+        if (!reserved) {
             if (errno == EEXIST)
                 continue;
             throw EPlatformError((folder.empty() ? std::string(".") : folder) +
                                  ": cannot save a screenshot there: " + std::strerror(errno));
         }
-        ::close(fd);
+        std::fclose(reserved);
         try {
             const TFrameShape& shape = DrawnFrameShape();
             WriteRgb565Png(path, DrawnPixels(), shape.Width(), shape.Height());
         } catch (...) {
-            std::remove(path.c_str());
+            RemoveFile(path);
             throw;
         }
         return path;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "files/Utf8Path.h"
 #include "game/WorldSetup.h"
 
 namespace mirt {
@@ -73,7 +74,7 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
     std::error_code error;
     if (!given.empty()) {
         folder = given;
-        if (fs::is_directory(given, error) || !IsBareWorldName(given))
+        if (fs::is_directory(PathOf(given), error) || !IsBareWorldName(given))
             return true;
         const std::vector<TNamedWorld> worlds = NamedWorlds(installation);
         for (const TNamedWorld& world : worlds)
@@ -97,7 +98,7 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
                      "mirt: %s: the installed default world is missing or unreadable (%s); "
                      "reinstall MIRT or "
                      "give --world DIR\n",
-                     world.c_str(), missing.c_str());
+                     world.string().c_str(), missing.c_str());
         return false;
     }
     folder = world.string();
@@ -105,7 +106,7 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
 }
 
 std::string BlendCacheFolderFor(const std::string& folder, const TInstallation& installation) {
-    const fs::path summer = fs::path(folder.empty() ? "." : folder) / "Summer";
+    const fs::path summer = PathOf(folder.empty() ? "." : folder) / "Summer";
     const bool installed =
         installation.Installed && IsInside(summer, InstalledWorldsFolder(installation));
     if (IsWritableFolder(summer) && !installed)
@@ -115,7 +116,7 @@ std::string BlendCacheFolderFor(const std::string& folder, const TInstallation& 
 
 int ListWorlds(const TInstallation& installation) {
     for (const TNamedWorld& world : NamedWorlds(installation))
-        std::printf("%-12s %s%s\n", world.Name.c_str(), world.Folder.c_str(),
+        std::printf("%-12s %s%s\n", world.Name.c_str(), world.Folder.string().c_str(),
                     world.Hidden ? "  (hidden by the user world above)" : "");
     return 0;
 }

@@ -108,11 +108,16 @@ void CheckHeader(SDL_RWops* file, const std::string& path) {
 } // namespace
 
 std::string HostPath(const std::string& path) {
+#ifdef _WIN32
+    // The backslash is Windows' own separator, so a message names the file as it was written.
+    return path;
+#else
     std::string result = path;
     const size_t slash = result.rfind('/');
     const size_t name = slash == std::string::npos ? 0 : slash + 1;
     std::replace(result.begin() + static_cast<std::ptrdiff_t>(name), result.end(), '\\', '/');
     return result;
+#endif
 }
 
 TBitmap::~TBitmap() {

@@ -71,6 +71,7 @@ private:
 // A stored name never holds a '/', so in a path that does, everything up to the last '/' is a
 // folder of the host, kept as it is: a folder's own name may hold a backslash ("--world a\\b"),
 // and mapping it would name another folder. Only the stored name behind it is mapped.
+// On Windows the backslash is the host's separator, and the path is kept as it is.
 std::string HostPath(const std::string& path);
 
 } // namespace mirt

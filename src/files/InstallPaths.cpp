@@ -1,13 +1,20 @@
 // The installation's data folder, the XDG folders and the pictures folder.
 #include "files/InstallPaths.h"
 
+#include "files/Utf8Path.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#ifdef _WIN32
+#include <io.h>
+#include <stdlib.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace mirt {
 
@@ -15,6 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef _WIN32
+// The variable as Windows keeps it, in UTF-16: its narrow copy is in the ANSI code page.
+fs::path EnvironmentPath(const char* name) {
+    const std::wstring wideName(name, name + std::char_traits<char>::length(name));
+    const wchar_t* value = _wgetenv(wideName.c_str());
+    return value ? fs::path(value) : fs::path();
+}
+
+// An environment variable that holds an absolute path; empty otherwise.
+fs::path AbsoluteFromEnvironment(const char* name) {
+    const fs::path value = EnvironmentPath(name);
+    return value.is_absolute() ? value : fs::path();
+}
+#else
 // An environment variable that holds an absolute path; empty otherwise.
 fs::path AbsoluteFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -22,6 +43,7 @@ fs::path AbsoluteFromEnvironment(const char* name) {
         return {};
     return fs::path(value);
 }
+#endif
 
 bool IsFolder(const fs::path& path) {
     std::error_code error;
@@ -32,7 +54,7 @@ bool IsFolder(const fs::path& path) {
 
 TInstallation FindInstallation() {
     TInstallation installation;
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32) // Windows: the program's folder is its own
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error || program.empty())
@@ -54,11 +76,15 @@ fs::path InstalledWorldsFolder(const TInstallation& installation) {
 }
 
 fs::path HomeFolder() {
+#ifdef _WIN32
+    return EnvironmentPath("USERPROFILE");
+#else
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
         return fs::path(home);
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
         return fs::path(entry->pw_dir);
     return {};
+#endif
 }
 
 fs::path UserDataHome() {
@@ -74,8 +100,14 @@ fs::path UserCacheHome() {
 fs::path UserStateHome() {
     if (const fs::path set = AbsoluteFromEnvironment("XDG_STATE_HOME"); !set.empty())
         return set;
+#ifdef _WIN32
+    // No XDG folders on Windows: the same layout under the user's profile folder.
+    const fs::path home = HomeFolder();
+    return home.empty() ? fs::path() : home / ".local" / "state";
+#else
     const char* home = std::getenv("HOME");
     return home && home[0] != '\0' ? fs::path(home) / ".local" / "state" : fs::path();
+#endif
 }
 
 fs::path UserWorldsFolder() {
@@ -113,7 +145,7 @@ fs::path PicturesFolder() {
     if (file) {
         std::ostringstream text;
         text << file.rdbuf();
-        const fs::path set = UserDirsEntry(text.str(), "XDG_PICTURES_DIR", home.string());
+        const fs::path set = PathOf(UserDirsEntry(text.str(), "XDG_PICTURES_DIR", home.string()));
         if (IsFolder(set))
             return set;
     }
@@ -123,7 +155,11 @@ fs::path PicturesFolder() {
 }
 
 bool IsWritableFolder(const fs::path& folder) {
+#ifdef _WIN32
+    return IsFolder(folder) && _waccess(folder.c_str(), 2) == 0; // 2: may write
+#else
     return IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+#endif
 }
 
 } // namespace mirt

@@ -1,5 +1,6 @@
 // WriteFileReplacing on POSIX: a temporary file created exclusively, every write, the fsync and
 // the close checked, then one rename, which either replaces the old file whole or not at all.
+#ifndef _WIN32 // Windows: files/WindowsFiles.cpp
 #include "files/OutputFile.h"
 
 #include <atomic>
@@ -96,3 +97,5 @@ void WriteFileReplacing(const std::string& path, const void* bytes, size_t size)
 }
 
 } // namespace mirt
+
+#endif

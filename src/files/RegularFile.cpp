@@ -1,5 +1,6 @@
 // OpenRegularFile on POSIX: a non-blocking open, then fstat on the descriptor itself, so what is
 // checked is what is read even if the name changes in between.
+#ifndef _WIN32 // Windows: files/WindowsFiles.cpp
 #include "files/RegularFile.h"
 
 #include <cerrno>
@@ -76,3 +77,5 @@ std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string&
 }
 
 } // namespace mirt
+
+#endif

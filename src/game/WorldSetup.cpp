@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "files/Bitmap.h"
+#include "files/Utf8Path.h"
 #include "render/DistanceTable.h"
 #include "terrain/Samplers.h"
 #include "world/Assets.h"
@@ -59,14 +60,14 @@ void SetWorldFolder(const std::string& folder) {
 std::string WorldFilePath(const std::string& name) {
     if (WorldFolder.empty())
         return name;
-    return (std::filesystem::path(WorldFolder) / HostPath(name)).string();
+    return (PathOf(WorldFolder) / PathOf(HostPath(name))).string();
 }
 
 std::string FirstMissingWorldFile(const std::string& folder) {
     for (const char* name : WorldPictures) {
         std::error_code error;
         const std::string relative = HostPath(name);
-        if (!std::filesystem::is_regular_file(std::filesystem::path(folder) / relative, error))
+        if (!std::filesystem::is_regular_file(PathOf(folder) / PathOf(relative), error))
             return relative;
     }
     return {};

@@ -16,6 +16,7 @@
 #include "render/StripFill.h"
 #include "render/StripTarget.h"
 #include "terrain/Samplers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -149,9 +150,9 @@ inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float lin
     const uint32_t linear = FloatBits(linearAngle);
     if (!a.Valid || a.Heading != heading || a.Ray != ray || a.Linear != linear) {
         a.FishEye = static_cast<float>(
-            1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(linearAngle)));
-        a.Cos = static_cast<float>(std::cos(static_cast<double>(rayAngle)));
-        a.Sin = static_cast<float>(std::sin(static_cast<double>(rayAngle)));
+            1.0 / ExactCos(static_cast<double>(CameraHeading) - static_cast<double>(linearAngle)));
+        a.Cos = static_cast<float>(ExactCos(static_cast<double>(rayAngle)));
+        a.Sin = static_cast<float>(ExactSin(static_cast<double>(rayAngle)));
         a.Heading = heading;
         a.Ray = ray;
         a.Linear = linear;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "terrain/Samplers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -62,9 +63,9 @@ void CastColumnPlain(int32_t Column, const float* Distances, float OriginX, floa
                      float LinearAngle) {
     const int32_t width = 1 << PassShift;
     const float fishEye = static_cast<float>(
-        1.0 / std::cos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));
-    const float c = static_cast<float>(std::cos(static_cast<double>(RayAngle)));
-    const float s = static_cast<float>(std::sin(static_cast<double>(RayAngle)));
+        1.0 / ExactCos(static_cast<double>(CameraHeading) - static_cast<double>(LinearAngle)));
+    const float c = static_cast<float>(ExactCos(static_cast<double>(RayAngle)));
+    const float s = static_cast<float>(ExactSin(static_cast<double>(RayAngle)));
     const double eye = CameraZ;
     const double scale = ProjectionScale;
 

@@ -11,6 +11,7 @@
 #include "render/Sprites.h"
 #include "render/TerrainPasses.h"
 #include "render/TerrainWorkers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -61,7 +62,7 @@ const std::array<double, FrameWidth>& RayOffsets() {
     static const std::array<double, FrameWidth> offsets = [] {
         std::array<double, FrameWidth> a;
         for (int x = 0; x < FrameWidth; ++x)
-            a[x] = std::atan((FrameWidth / 2.0 - x) * 2.0 / double{FrameWidth});
+            a[x] = ExactAtan((FrameWidth / 2.0 - x) * 2.0 / double{FrameWidth});
         return a;
     }();
     return offsets;
@@ -127,8 +128,8 @@ void CastBlock(const void* context, int32_t block) {
 } // namespace
 
 void ComputeProjectionScale() {
-    const long double half = static_cast<long double>(FieldOfView) / 2;
-    ProjectionScale = static_cast<float>(std::cos(half) / std::sin(half) * FrameWidth / 2);
+    const float half = FieldOfView / 2; // exact
+    ProjectionScale = static_cast<float>(ExactCosl(half) / ExactSinl(half) * FrameWidth / 2);
 }
 
 int SkyOffset(float heading) {

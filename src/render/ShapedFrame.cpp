@@ -16,6 +16,7 @@
 #include "render/StripTarget.h"
 #include "render/TerrainPasses.h"
 #include "render/TerrainWorkers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -300,7 +301,7 @@ void SetFrameShape(const TFrameShape& shape) {
     const int32_t n = shape.Detail;
     for (int32_t x = 0; x < width; ++x) {
         const double c = x - shape.SideColumns;
-        RayOffsets[x] = std::atan((FrameWidth / 2.0 * n - c) * 2.0 / (double{FrameWidth} * n));
+        RayOffsets[x] = ExactAtan((FrameWidth / 2.0 * n - c) * 2.0 / (double{FrameWidth} * n));
     }
     Plan.Target = {
         Pixels.data(), Codes.data(),   Tops.data(), Colours.data(),    Fogs.data(), width,

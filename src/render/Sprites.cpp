@@ -8,6 +8,7 @@
 #include "render/RoundHalfEven.h"
 #include "render/StripTarget.h"
 #include "terrain/Samplers.h"
+#include "world/ExactMath.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -24,8 +25,8 @@ constexpr float LastImagePixel = SpriteImageSize - 1;
 
 void ProjectSprite(TSprite& sprite) {
     const double heading = CameraHeading;
-    const double cosH = std::cos(heading);
-    const double sinH = std::sin(heading);
+    const double cosH = ExactCos(heading);
+    const double sinH = ExactSin(heading);
     const float dx = static_cast<float>(static_cast<double>(sprite.X) - CameraX);
     const float dy = static_cast<float>(static_cast<double>(sprite.Y) - CameraY);
     const float depth = static_cast<float>(cosH * dx + sinH * dy);
@@ -109,8 +110,10 @@ bool PlaceShapedSprite(TSprite& sprite, const TShapedTarget& target, TShapedSpri
     const double heading = CameraHeading;
     const float dx = static_cast<float>(static_cast<double>(sprite.X) - CameraX);
     const float dy = static_cast<float>(static_cast<double>(sprite.Y) - CameraY);
-    const float depthAlong = static_cast<float>(std::cos(heading) * dx + std::sin(heading) * dy);
-    const float side = static_cast<float>(std::sin(heading) * dx - std::cos(heading) * dy);
+    const double cosH = ExactCos(heading);
+    const double sinH = ExactSin(heading);
+    const float depthAlong = static_cast<float>(cosH * dx + sinH * dy);
+    const float side = static_cast<float>(sinH * dx - cosH * dy);
     const float scale = static_cast<float>(static_cast<double>(ProjectionScale) / depthAlong);
     const int32_t n = target.Detail;
     const int32_t screenX =

@@ -9,6 +9,7 @@
 
 #include "files/Bitmap.h"
 #include "files/RegularFile.h"
+#include "files/Utf8Path.h"
 #include "world/BlendTables.h"
 
 namespace mirt {
@@ -54,8 +55,8 @@ std::string BlendCacheFile(const std::string& colorMapPath) {
         return BlendCachePath(colorMapPath);
     // A folder that cannot be made shows when the cache cannot be written there.
     std::error_code error;
-    std::filesystem::create_directories(CacheFolder, error);
-    return (std::filesystem::path(CacheFolder) / name).string();
+    std::filesystem::create_directories(PathOf(CacheFolder), error);
+    return (PathOf(CacheFolder) / name).string();
 }
 
 } // namespace mirt

@@ -16,6 +16,7 @@
 
 #include "files/Errors.h"
 #include "files/RegularFile.h"
+#include "files/Utf8Path.h"
 #include "world/BlendCacheFile.h"
 
 namespace mirt {
@@ -129,7 +130,7 @@ void WriteBlendCache(const std::string& cachePath) {
     // written through, but skipped.
     for (int attempt = 0; attempt < 8 && !file; ++attempt) {
         temporary = TemporaryCachePath(cachePath);
-        file = std::fopen(temporary.c_str(), "wbx");
+        file = OpenFile(temporary, "wbx");
         if (!file && errno != EEXIST)
             break;
     }
@@ -141,11 +142,11 @@ void WriteBlendCache(const std::string& cachePath) {
     }
     std::error_code error;
     if (written)
-        std::filesystem::rename(temporary, cachePath, error);
+        std::filesystem::rename(PathOf(temporary), PathOf(cachePath), error);
     if (written && !error)
         return;
     if (created)
-        std::filesystem::remove(temporary, error);
+        std::filesystem::remove(PathOf(temporary), error);
     if (!CacheInPlaceHoldsTable(cachePath))
         std::fprintf(stderr, "mirt: %s: blend cache cannot be written; going on without it\n",
                      cachePath.c_str());
@@ -239,7 +240,7 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path) {
 
 bool ReadBlendCache(const std::string& cachePath) {
     std::error_code error;
-    return std::filesystem::is_regular_file(cachePath, error) && ReadCache(cachePath);
+    return std::filesystem::is_regular_file(PathOf(cachePath), error) && ReadCache(cachePath);
 }
 
 void BuildBlendIndex(const TPalette& palette, const std::string& path) {

@@ -62,7 +62,7 @@ std::vector<uint8_t> ReadMap(const TBitmap& picture) {
 std::vector<uint8_t> ReadCursor(const fs::path& file) {
     std::vector<uint8_t> bytes;
     std::string fault;
-    const bool usable = ReadCursorFile(file.c_str(), bytes, fault) &&
+    const bool usable = ReadCursorFile(file.string().c_str(), bytes, fault) &&
                         CheckCursorFile(bytes.data(), bytes.size()).empty() &&
                         bytes.size() >= CursorFileSize && bytes[6] == CursorSize &&
                         bytes[7] == CursorSize && bytes[22 + 14] == 32;
