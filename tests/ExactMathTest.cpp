@@ -38,10 +38,10 @@ TEST(ExactMath, GivesTheCorrectlyRoundedValuesOnEverySystem) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.X);
-        EXPECT_EQ(ExactCosl(c.X), c.Cosl);
-        EXPECT_EQ(ExactSinl(c.X), c.Sinl);
-        EXPECT_EQ(ExactCos(c.X), c.Cos);
-        EXPECT_EQ(ExactSin(c.X), c.Sin);
+        EXPECT_EQ(PortableCosl(c.X), c.Cosl);
+        EXPECT_EQ(PortableSinl(c.X), c.Sinl);
+        EXPECT_EQ(PortableCos(c.X), c.Cos);
+        EXPECT_EQ(PortableSin(c.X), c.Sin);
     }
     struct {
         double X, Atan;
@@ -53,7 +53,7 @@ TEST(ExactMath, GivesTheCorrectlyRoundedValuesOnEverySystem) {
         {-0x1.8dp+0, -0x1.ff01aec3cfcbap-1},
     };
     for (const auto& c : atans)
-        EXPECT_EQ(ExactAtan(c.X), c.Atan) << c.X;
+        EXPECT_EQ(PortableAtan(c.X), c.Atan) << c.X;
 }
 
 #ifdef __GLIBC__
@@ -64,7 +64,7 @@ TEST(ExactMath, AtanIsGlibcsAtEveryRayOffset) {
     for (int n = 1; n <= 4; ++n)
         for (int x = -8192; x <= 8192 + 640 * 4; ++x) {
             const double offset = (320.0 * n - x) * 2.0 / (640.0 * n);
-            if (ExactAtan(offset) != std::atan(offset) && ++differ <= 5)
+            if (PortableAtan(offset) != std::atan(offset) && ++differ <= 5)
                 ADD_FAILURE() << "atan(" << offset << ") for column " << x << " of width " << n;
         }
     EXPECT_EQ(differ, 0);
@@ -74,8 +74,8 @@ TEST(ExactMath, AtanIsGlibcsAtEveryRayOffset) {
 TEST(ExactMath, FieldOfViewAnglesAreGlibcs) {
     for (float degrees : {90.0f, 82.0f, 60.0f, 30.0f}) {
         const float half = static_cast<float>(degrees * 3.14159265358979323846 / 180.0) / 2;
-        EXPECT_EQ(ExactCosl(half), std::cos(static_cast<long double>(half))) << degrees;
-        EXPECT_EQ(ExactSinl(half), std::sin(static_cast<long double>(half))) << degrees;
+        EXPECT_EQ(PortableCosl(half), std::cos(static_cast<long double>(half))) << degrees;
+        EXPECT_EQ(PortableSinl(half), std::sin(static_cast<long double>(half))) << degrees;
     }
 }
 
@@ -85,14 +85,14 @@ TEST(ExactMath, FieldOfViewAnglesAreGlibcs) {
 // and the motion use them, the results are glibc's.
 TEST(ExactMath, CosAndSinAgreeWithGlibcAcrossTheHeadings) {
     auto check = [](float x, int& longDiffer, int& doubleDiffer) {
-        const long double cl = ExactCosl(x), sl = ExactSinl(x);
+        const long double cl = PortableCosl(x), sl = PortableSinl(x);
         const long double gcl = cosl(x), gsl = sinl(x);
         if (cl != gcl || sl != gsl) {
             ++longDiffer;
             EXPECT_TRUE(cl == gcl || std::nextafter(cl, gcl) == gcl) << x;
             EXPECT_TRUE(sl == gsl || std::nextafter(sl, gsl) == gsl) << x;
         }
-        const double c = ExactCos(x), s = ExactSin(x);
+        const double c = PortableCos(x), s = PortableSin(x);
         const double gc = std::cos(static_cast<double>(x)), gs = std::sin(static_cast<double>(x));
         if (c != gc || s != gs) {
             ++doubleDiffer;

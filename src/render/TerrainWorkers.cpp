@@ -38,6 +38,11 @@
 #if MIRT_TERRAIN_THREADS && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
 #endif
+#if MIRT_TERRAIN_THREADS && defined(_WIN32)
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace mirt {
 
@@ -82,6 +87,42 @@ constexpr uint32_t WakeStep = 2;
 // never miss the count while the sleeper misses the change. On x86 it costs nothing (the changes
 // are locked instructions either way, the loads plain ones).
 constexpr auto SleepOrder = std::memory_order_seq_cst;
+
+// Sleeping on a word until it changes, and waking its sleepers. The standard library's atomic
+// wait does it with the system's futex on Linux; where it has none (MinGW's GCC 12 for
+// Windows) it reads the word outside the lock its notify never takes, so a change and its
+// notify can fall between that read and the sleep, and the thread sleeps for ever: a worker
+// through its frame, or the caller through its last block. Windows' own WaitOnAddress compares
+// and sleeps as one step.
+#if defined(_WIN32)
+template <class T>
+void SleepOnWord(std::atomic<T>& word, T seen) {
+    static_assert(sizeof(std::atomic<T>) == sizeof(T));
+    while (word.load(SleepOrder) == seen)
+        WaitOnAddress(reinterpret_cast<volatile void*>(&word), &seen, sizeof seen, INFINITE);
+}
+template <class T>
+void WakeAllOnWord(std::atomic<T>& word) {
+    WakeByAddressAll(reinterpret_cast<void*>(&word));
+}
+template <class T>
+void WakeOneOnWord(std::atomic<T>& word) {
+    WakeByAddressSingle(reinterpret_cast<void*>(&word));
+}
+#else
+template <class T>
+void SleepOnWord(std::atomic<T>& word, T seen) {
+    word.wait(seen, SleepOrder);
+}
+template <class T>
+void WakeAllOnWord(std::atomic<T>& word) {
+    word.notify_all();
+}
+template <class T>
+void WakeOneOnWord(std::atomic<T>& word) {
+    word.notify_one();
+}
+#endif
 
 inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -132,7 +173,7 @@ struct TPool {
             Job(Context, block);
             // The last block to finish (not the last claimed) may have the caller asleep on it.
             if (Done.fetch_add(1, SleepOrder) + 1 == blocks)
-                Done.notify_one();
+                WakeOneOnWord(Done);
             word = Claim.load(std::memory_order_acquire);
         }
     }
@@ -151,7 +192,7 @@ struct TPool {
     // `seen` is the signal word as the worker was started with it.
     void WorkerLoop(int index, uint32_t seen, uint32_t lastFrame) {
         for (;;) {
-            Signal.wait(seen, SleepOrder);
+            SleepOnWord(Signal, seen);
             TClock::time_point until = TClock::now() + AwaitFrame;
             for (;;) {
                 for (int spin = 0; spin < 64; ++spin) {
@@ -181,14 +222,14 @@ struct TPool {
 
     void Wake() {
         Signal.fetch_add(WakeStep, SleepOrder);
-        Signal.notify_all();
+        WakeAllOnWord(Signal);
     }
 
     void Stop() {
         if (Started == 0)
             return;
         Signal.fetch_or(StopBit, SleepOrder);
-        Signal.notify_all();
+        WakeAllOnWord(Signal);
         for (int w = 0; w < Started; ++w)
             Workers[w].join();
         Started = 0;
@@ -210,7 +251,7 @@ struct TPool {
             done = Done.load(std::memory_order_acquire);
         }
         while (done < blocks) {
-            Done.wait(done, SleepOrder);
+            SleepOnWord(Done, done);
             done = Done.load(std::memory_order_acquire);
         }
         return TClock::now() - start > LongWait;

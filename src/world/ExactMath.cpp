@@ -191,25 +191,25 @@ constexpr bool X87LongDouble = std::numeric_limits<long double>::digits == 64;
 
 } // namespace
 
-long double ExactCosl(float x) {
+long double PortableCosl(float x) {
     if constexpr (!X87LongDouble)
         return std::cos(static_cast<long double>(x));
     return ToLong(Cosine(x, 0));
 }
 
-long double ExactSinl(float x) {
+long double PortableSinl(float x) {
     if constexpr (!X87LongDouble)
         return std::sin(static_cast<long double>(x));
     return ToLong(Cosine(x, 1));
 }
 
-double ExactCos(double x) {
+double PortableCos(double x) {
     if constexpr (!X87LongDouble)
         return std::cos(x);
     return CosineToDouble(x, 0);
 }
 
-double ExactSin(double x) {
+double PortableSin(double x) {
     if constexpr (!X87LongDouble)
         return std::sin(x);
     return CosineToDouble(x, 1);
@@ -229,7 +229,7 @@ constexpr TAtanKept AtanKept[] = {
     {0x1.934p+3, 0x1.7dd9f5697265cp+0},
 };
 
-double ExactAtan(double x) {
+double PortableAtan(double x) {
     if constexpr (!X87LongDouble)
         return std::atan(x);
     if (x == 0 || std::isnan(x))
