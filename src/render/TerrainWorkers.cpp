@@ -39,8 +39,6 @@
 #include <immintrin.h>
 #endif
 #if MIRT_TERRAIN_THREADS && defined(_WIN32)
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #endif
 
