@@ -5,8 +5,22 @@
 
 namespace mirt {
 
+namespace {
+
+// WebAssembly's C library calls every standard stream a terminal, piped or not, so a run under
+// node would mix the line into output that a script reads; there it is never shown.
+bool ErrorsGoToTerminal() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+} // namespace
+
 TRunProgress::TRunProgress(int32_t endTick)
-    : TRunProgress(endTick, stderr, isatty(fileno(stderr)) != 0, TClock::now()) {}
+    : TRunProgress(endTick, stderr, ErrorsGoToTerminal(), TClock::now()) {}
 
 TRunProgress::TRunProgress(int32_t endTick, std::FILE* out, bool shown, TClock::time_point start)
     : EndTick(endTick), Out(out), Shown(shown), NextLine(start + FirstLineAfter) {}
