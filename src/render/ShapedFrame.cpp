@@ -10,6 +10,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <emmintrin.h>
+#define MIRT_STREAMED_SKY 1
+#else
+#define MIRT_STREAMED_SKY 0
+#endif
+
 #include "render/ColumnCaster.h"
 #include "render/Frame.h"
 #include "render/Sprites.h"
@@ -155,6 +162,29 @@ int SkyStart(float heading, int n) {
     return static_cast<int>(offset);
 }
 
+// A whole row of a block's sky, one cache line (the buffers start on a line, and the caller
+// checks that the rows do too), stored past the caches: a line written whole needs no read of
+// what it held, and nothing of the frame reads it again but a sprite over it. A frame that turns
+// writes some megabytes of sky at detail 3, and this saves reading them in first.
+inline void StreamSkyLine(uint16_t* out, const uint16_t* sky) {
+#if MIRT_STREAMED_SKY
+    static_assert(BlockColumns * sizeof(uint16_t) == CacheLine);
+    for (int32_t i = 0; i < BlockColumns; i += 8)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(sky + i)));
+#else
+    std::copy(sky, sky + BlockColumns, out);
+#endif
+}
+
+// Orders the streamed stores before whatever the block does next, so that the thread that waits
+// for the frame's blocks sees them.
+inline void FinishStreams() {
+#if MIRT_STREAMED_SKY
+    _mm_sfence();
+#endif
+}
+
 // What the terrain left uncovered, after the block's strips: above each column's top, the sky
 // down to its last row and the fog colour below it, with depth code 0. The strips fill every
 // column from the bottom row up to its top without a gap, so the rows below the top are written
@@ -184,12 +214,20 @@ void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
     // library calls.
     const int32_t skyFrom = (x0 + plan.SkyStart) % plan.SkyColumns;
     const int32_t first = std::min(n, plan.SkyColumns - skyFrom);
+    const bool stream =
+        MIRT_STREAMED_SKY && n == BlockColumns && first == n && t.Stride % BlockColumns == 0;
     for (int32_t r = start; r < end; ++r) {
         uint16_t* out = t.PixelsAt(r, x0);
         uint8_t* codes = t.CodesAt(r, x0);
         if (r >= whole && r < lowest) {
             if (r < plan.SkyRows) {
                 const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
+                if (stream) {
+                    StreamSkyLine(out, sky + skyFrom);
+                    for (int32_t i = 0; i < n; ++i)
+                        codes[i] = 0;
+                    continue;
+                }
                 for (int32_t i = 0; i < first; ++i)
                     out[i] = sky[skyFrom + i];
                 for (int32_t i = first; i < n; ++i)
@@ -221,6 +259,8 @@ void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
         for (int32_t i = 0; i < n; ++i)
             codes[i] = drawn(i) ? uint8_t{0} : codes[i];
     }
+    if (stream)
+        FinishStreams();
     std::copy(tops, tops + n, plan.Kept + x0);
 }
 
