@@ -233,7 +233,9 @@ TEST_F(ShapedFrame, ASpriteAcrossTheCentralFramesEdgesIsTheExactFramesThere) {
 TEST_F(ShapedFrame, AFrameThatKeepsTheSkyOfTheFrameBeforeIsTheFrameDrawnWhole) {
     // Each frame leaves the rows of background that it shares with the frame before untouched:
     // drawn again into a cleared buffer, every frame of a flight that turns, goes straight and
-    // changes its field of view past creatures must be the same, on two threads.
+    // changes its field of view past creatures must be the same, on two threads; so must the
+    // frame after a new sky picture, late in the flight while the view holds still.
+    constexpr int32_t NewSkyTick = 140;
     StartTerrainWorkers(2);
     UseTerrainFallback(false);
     const TShapeCase cases[] = {{"detail 3", 3, 0, 0}, {"detail 2 21:9", 2, 21, 9}};
@@ -255,6 +257,12 @@ TEST_F(ShapedFrame, AFrameThatKeepsTheSkyOfTheFrameBeforeIsTheFrameDrawnWhole) {
                                   << ": the frame differs from the one drawn whole";
                     return false;
                 }
+            if (tick == NewSkyTick) {
+                for (auto& row : SkyImage)
+                    for (uint16_t& pixel : row)
+                        pixel = static_cast<uint16_t>(~pixel);
+                FramePicturesChanged();
+            }
             return true;
         });
     }
