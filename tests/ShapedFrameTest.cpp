@@ -233,6 +233,46 @@ TEST_F(ShapedFrame, ASpriteAcrossTheCentralFramesEdgesIsTheExactFramesThere) {
     EXPECT_GT(compared, 40) << "too few places across an edge";
 }
 
+TEST_F(ShapedFrame, AFrameThatKeepsTheSkyOfTheFrameBeforeIsTheFrameDrawnWhole) {
+    // Each frame leaves the rows of background that it shares with the frame before untouched:
+    // drawn again into a cleared buffer, every frame of a flight that turns, goes straight and
+    // changes its field of view past creatures must be the same, on two threads; so must the
+    // frame after a new sky picture, late in the flight while the view holds still.
+    constexpr int32_t NewSkyTick = 140;
+    StartTerrainWorkers(2);
+    UseTerrainFallback(false);
+    const TShapeCase cases[] = {{"detail 3", 3, 0, 0}, {"detail 2 21:9", 2, 21, 9}};
+    for (const TShapeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TFrameShape shape = c.Shape();
+        const size_t area = static_cast<size_t>(shape.Width()) * shape.Height();
+        std::vector<uint16_t> pixels(area);
+        std::vector<uint8_t> codes(area);
+        FlyInBothFrames(shape, [&](int32_t tick) {
+            std::copy(DrawnPixels(), DrawnPixels() + area, pixels.begin());
+            std::copy(DrawnCodes(), DrawnCodes() + area, codes.begin());
+            ClearDrawnFrame();
+            DrawShapedFrame();
+            for (size_t i = 0; i < area; ++i)
+                if (pixels[i] != DrawnPixels()[i] || codes[i] != DrawnCodes()[i]) {
+                    ADD_FAILURE() << "tick " << tick << ", column " << i % shape.Width() << ", row "
+                                  << i / shape.Width()
+                                  << ": the frame differs from the one drawn whole";
+                    return false;
+                }
+            if (tick == NewSkyTick) {
+                for (auto& row : SkyImage)
+                    for (uint16_t& pixel : row)
+                        pixel = static_cast<uint16_t>(~pixel);
+                FramePicturesChanged();
+            }
+            return true;
+        });
+    }
+    UseTerrainFallback(true);
+    StopTerrainWorkers();
+}
+
 // One channel of RGB565 as 0..255.
 int Channel(uint16_t pixel, int c) {
     return c == 0   ? (pixel >> 11) * 255 / 31

@@ -10,6 +10,13 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <emmintrin.h>
+#define MIRT_STREAMED_SKY 1
+#else
+#define MIRT_STREAMED_SKY 0
+#endif
+
 #include "render/ColumnCaster.h"
 #include "render/Frame.h"
 #include "render/Sprites.h"
@@ -38,7 +45,11 @@ struct TShapedPlan {
     const uint16_t* Sky; // SkyRows rows of SkyColumns
     int32_t SkyRows;
     int32_t SkyColumns;
-    int32_t SkyStart;                  // the sky column shown in frame column 0
+    int32_t SkyStart; // the sky column shown in frame column 0
+    // Per column, the rows from row 0 that hold what the background pass would write there:
+    // the last frame's background where it is this frame's too, else 0. Each block renews its own.
+    int32_t* Kept;
+    bool KeepBackground;               // Kept holds for this frame
     TShapedSprite Placed[SpriteSlots]; // the sprites drawn, in slot order
     int32_t SpriteCount;
 };
@@ -81,6 +92,19 @@ std::vector<double> RayOffsets;
 // The sky scaled up Detail times, smoothly; at detail 1 SkyImage itself is read.
 std::vector<uint16_t> ScaledSky;
 bool SkyStale = true;
+// What the last frame's background showed, and per column how many rows from row 0 still hold
+// it after that frame's sprites (0 when it is not known). While the view does not turn, the sky
+// stands still and most of it is still in the frame: at high detail rewriting it would cost a
+// good part of the frame in memory traffic alone.
+struct TBackgroundKey {
+    const uint16_t* Sky = nullptr;
+    int32_t SkyStart = 0;
+    uint16_t Fog = 0;
+    bool operator==(const TBackgroundKey&) const = default;
+};
+TBackgroundKey LastBackground;
+bool BackgroundKnown = false;
+std::vector<int32_t> KeptRows;
 // The view that the last shaped frame showed, and whether FrameBuffer and DepthBuffer still
 // owe its exact frame.
 TViewSnapshot PickView;
@@ -139,35 +163,74 @@ int SkyStart(float heading, int n) {
     return static_cast<int>(offset);
 }
 
+// A whole row of a block's sky, one cache line (the buffers start on a line, and the caller
+// checks that the rows do too), stored past the caches: a line written whole needs no read of
+// what it held, and nothing of the frame reads it again but a sprite over it. A frame that turns
+// writes some megabytes of sky at detail 3, and this saves reading them in first.
+inline void StreamSkyLine(uint16_t* out, const uint16_t* sky) {
+#if MIRT_STREAMED_SKY
+    static_assert(BlockColumns * sizeof(uint16_t) == CacheLine);
+    for (int32_t i = 0; i < BlockColumns; i += 8)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(sky + i)));
+#else
+    std::copy(sky, sky + BlockColumns, out);
+#endif
+}
+
+// Orders the streamed stores before whatever the block does next, so that the thread that waits
+// for the frame's blocks sees them.
+inline void FinishStreams() {
+#if MIRT_STREAMED_SKY
+    _mm_sfence();
+#endif
+}
+
 // What the terrain left uncovered, after the block's strips: above each column's top, the sky
 // down to its last row and the fog colour below it, with depth code 0. The strips fill every
 // column from the bottom row up to its top without a gap, so the rows below the top are written
 // once, not cleared first and written again: at high detail that halves what a frame writes.
+// Rows that still hold the same background from the frame before are left as they are.
 void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
     const TShapedTarget& t = plan.Target;
     const int32_t n = x1 - x0;
+    // Column i is written from row from[i] down to tops[i] - 1. Rows from the last from[i] down
+    // to the first top are written whole; rows above every column's range are left alone.
     int32_t tops[BlockColumns];
-    int32_t lowest = t.Height;
-    int32_t highest = 0;
+    int32_t from[BlockColumns];
+    int32_t whole = 0, lowest = t.Height;
+    int32_t start = t.Height, end = 0;
     for (int32_t i = 0; i < n; ++i) {
         tops[i] = t.Tops[x0 + i];
+        from[i] = plan.KeepBackground ? std::min(plan.Kept[x0 + i], tops[i]) : 0;
+        whole = std::max(whole, from[i]);
         lowest = std::min(lowest, tops[i]);
-        highest = std::max(highest, tops[i]);
+        if (from[i] < tops[i]) {
+            start = std::min(start, from[i]);
+            end = std::max(end, tops[i]);
+        }
     }
-    // Block column i shows sky column from + i, or i - first past the sky's right edge. Rows above
-    // every top are written whole; those between keep what the strips drew below each top. The
+    // Block column i shows sky column from + i, or i - first past the sky's right edge. The
     // rows are short: plain loops, which the compiler turns into a few vector steps, rather than
     // library calls.
-    const int32_t from = (x0 + plan.SkyStart) % plan.SkyColumns;
-    const int32_t first = std::min(n, plan.SkyColumns - from);
-    for (int32_t r = 0; r < highest; ++r) {
+    const int32_t skyFrom = (x0 + plan.SkyStart) % plan.SkyColumns;
+    const int32_t first = std::min(n, plan.SkyColumns - skyFrom);
+    const bool stream =
+        MIRT_STREAMED_SKY && n == BlockColumns && first == n && t.Stride % BlockColumns == 0;
+    for (int32_t r = start; r < end; ++r) {
         uint16_t* out = t.PixelsAt(r, x0);
         uint8_t* codes = t.CodesAt(r, x0);
-        if (r < lowest) {
+        if (r >= whole && r < lowest) {
             if (r < plan.SkyRows) {
                 const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
+                if (stream) {
+                    StreamSkyLine(out, sky + skyFrom);
+                    for (int32_t i = 0; i < n; ++i)
+                        codes[i] = 0;
+                    continue;
+                }
                 for (int32_t i = 0; i < first; ++i)
-                    out[i] = sky[from + i];
+                    out[i] = sky[skyFrom + i];
                 for (int32_t i = first; i < n; ++i)
                     out[i] = sky[i - first];
             } else {
@@ -178,19 +241,28 @@ void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
                 codes[i] = 0;
             continue;
         }
+        const auto drawn = [&](int32_t i) { return r >= from[i] && r < tops[i]; };
+        bool any = false;
+        for (int32_t i = 0; i < n; ++i)
+            any |= drawn(i);
+        if (!any)
+            continue; // between two columns' ranges: a row left untouched costs no memory traffic
         if (r < plan.SkyRows) {
             const uint16_t* sky = plan.Sky + static_cast<ptrdiff_t>(r) * plan.SkyColumns;
             for (int32_t i = 0; i < first; ++i)
-                out[i] = r < tops[i] ? sky[from + i] : out[i];
+                out[i] = drawn(i) ? sky[skyFrom + i] : out[i];
             for (int32_t i = first; i < n; ++i)
-                out[i] = r < tops[i] ? sky[i - first] : out[i];
+                out[i] = drawn(i) ? sky[i - first] : out[i];
         } else {
             for (int32_t i = 0; i < n; ++i)
-                out[i] = r < tops[i] ? FogColor16 : out[i];
+                out[i] = drawn(i) ? FogColor16 : out[i];
         }
         for (int32_t i = 0; i < n; ++i)
-            codes[i] = r < tops[i] ? uint8_t{0} : codes[i];
+            codes[i] = drawn(i) ? uint8_t{0} : codes[i];
     }
+    if (stream)
+        FinishStreams();
+    std::copy(tops, tops + n, plan.Kept + x0);
 }
 
 void CastShapedBlock(const void* context, int32_t block) {
@@ -207,8 +279,14 @@ void CastShapedBlock(const void* context, int32_t block) {
                              plan.LinearAngle[p][k]);
     }
     DrawBlockBackground(plan, x0, x1);
-    for (int32_t i = 0; i < plan.SpriteCount; ++i)
-        DrawShapedSpriteColumns(plan.Placed[i], plan.Target, x0, x1);
+    for (int32_t i = 0; i < plan.SpriteCount; ++i) {
+        const TShapedSprite& sprite = plan.Placed[i];
+        DrawShapedSpriteColumns(sprite, plan.Target, x0, x1);
+        // The sprite may have drawn over the background from its top row down.
+        const int32_t top = std::max(sprite.Top, 0);
+        for (int32_t x = std::max(x0, sprite.First); x < std::min(x1, sprite.Last + 1); ++x)
+            plan.Kept[x] = std::min(plan.Kept[x], top);
+    }
 }
 
 // The sprites' places, in slot order, for the blocks to draw.
@@ -286,6 +364,8 @@ void SetFrameShape(const TFrameShape& shape) {
         SpriteColumns = {};
         RayOffsets = {};
         ScaledSky = {};
+        KeptRows = {};
+        BackgroundKnown = false;
         return;
     }
     const int32_t width = shape.Width();
@@ -296,6 +376,8 @@ void SetFrameShape(const TFrameShape& shape) {
     Tops.assign(width, height);
     Fogs.assign(width, 0);
     Colours.assign(width, 0);
+    KeptRows.assign(width, 0);
+    BackgroundKnown = false;
     SpriteColumns.assign(static_cast<size_t>(SpriteSlots) * width, 0);
     RayOffsets.resize(width);
     const int32_t n = shape.Detail;
@@ -331,8 +413,11 @@ const uint8_t* DrawnCodes() {
 
 void DrawShapedFrame() {
     const int32_t n = Shape.Detail;
-    if (SkyStale && n > 1)
-        ScaleSky(n);
+    if (SkyStale) {
+        if (n > 1)
+            ScaleSky(n);
+        BackgroundKnown = false;
+    }
     SkyStale = false;
     Plan.Sky = n > 1 ? ScaledSky.data() : &SkyImage[0][0];
     Plan.SkyRows = SkyHeight * n;
@@ -340,6 +425,11 @@ void DrawShapedFrame() {
     // Frame column x shows scaled sky column x - Central + SkyStart, wrapped.
     const int32_t start = SkyStart(CameraHeading, n) - Shape.SideColumns;
     Plan.SkyStart = ((start % Plan.SkyColumns) + Plan.SkyColumns) % Plan.SkyColumns;
+    const TBackgroundKey background{Plan.Sky, Plan.SkyStart, FogColor16};
+    Plan.Kept = KeptRows.data();
+    Plan.KeepBackground = BackgroundKnown && background == LastBackground;
+    LastBackground = background;
+    BackgroundKnown = true;
     Plan.Target.Scale = static_cast<double>(ProjectionScale) * n;
     for (int32_t p = 0; p < TerrainPassCount; ++p)
         PlanPass(p, TerrainPasses[p]);
@@ -384,6 +474,7 @@ void OweExactFrame(const TViewSnapshot& view) {
 
 void ClearDrawnFrame() {
     ExactOwed = false;
+    BackgroundKnown = false;
     std::fill(Pixels.begin(), Pixels.end(), uint16_t{0});
     std::fill(Codes.begin(), Codes.end(), uint8_t{0});
 }
