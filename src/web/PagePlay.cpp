@@ -11,6 +11,7 @@
 #include "app/WindowedRun.h"
 #include "game/Picking.h"
 #include "render/FrameShape.h"
+#include "world/FrameSize.h"
 #include "world/World.h"
 
 namespace {
@@ -43,7 +44,7 @@ void PushKey(SDL_Keycode key, bool down) {
 }
 
 // The form's client area as activation places it: the window's size at detail 1.
-constexpr int WindowWidth = 640, WindowHeight = 480;
+constexpr int WindowWidth = mirt::FrameWidth, WindowHeight = 480;
 
 // The game's window: the page has one, the first SDL numbers.
 SDL_Window* GameWindow() {
