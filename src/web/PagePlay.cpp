@@ -10,6 +10,7 @@
 
 #include "app/WindowedRun.h"
 #include "game/Picking.h"
+#include "platform/SdlWindow.h"
 #include "render/FrameShape.h"
 #include "world/FrameSize.h"
 #include "world/World.h"
@@ -81,9 +82,7 @@ EMSCRIPTEN_KEEPALIVE void mirt_set_detail(int detail) {
     if (detail < 1 || detail > mirt::MaxDetail)
         return;
     mirt_hold_frame(detail);
-    mirt::RequestDetail(detail);
-    PushKey(SDLK_F9, true);
-    PushKey(SDLK_F9, false);
+    mirt::TSdlWindow::PushDetailRequest(detail);
 }
 
 // A key of the on-screen controls pressed (down 1) or let go (down 0), by its virtual-key code:
