@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -276,6 +277,29 @@ TEST_F(WindowInputTest, TheWindowsOwnKeysReachNeitherKeyStateNorTheGame) {
     Push(enter);
     Pump();
     EXPECT_EQ(KeyState[13], 1); // Enter alone is an ordinary key
+}
+
+// A detail request (the page's control) arrives in turn with the keys as F9's event, carrying
+// the detail it names; F9 itself and a request for 0 step the detail on.
+TEST_F(WindowInputTest, ADetailRequestIsF9sEventCarryingItsDetail) {
+    Open();
+    SDL_Event f9{};
+    f9.type = SDL_KEYDOWN;
+    f9.key.state = SDL_PRESSED;
+    f9.key.keysym.sym = SDLK_F9;
+    TSdlWindow::PushDetailRequest(3);
+    Push(f9);
+    TSdlWindow::PushDetailRequest(0);
+    TSdlWindow::PushDetailRequest(2);
+    std::vector<int> details;
+    TWindowEvent event;
+    while (Window->WaitEvent(event, 0)) {
+        EXPECT_EQ(event.Kind, TWindowEvent::TKind::StepDetail);
+        details.push_back(event.Detail);
+        DispatchWindowEvent(*Form, event);
+    }
+    EXPECT_EQ(details, (std::vector<int>{3, 0, 0, 2}));
+    EXPECT_EQ(KeyState[120], 0); // F9 is the window's: the game never holds it
 }
 
 // The same drive twice, once by keys and once by the pad, must leave the same world.

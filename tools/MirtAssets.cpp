@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
 
 #include "AssetCommands.h"
 #include "assetgen/AssetGen.h"
+#include "files/CommandLine.h"
 #include "files/Errors.h"
 #include "files/InstallPaths.h"
 
@@ -61,18 +63,8 @@ int main(int argc, char** argv) {
         "one");
     mirt::TAssetCommands commands;
     mirt::AddAssetCommands(app, commands);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::CallForVersion&) {
-        std::printf("%s\n", app.version().c_str());
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "mirt-assets: %s (see mirt-assets --help)\n", error.what());
-        return 2;
-    }
+    if (const std::optional<int> status = mirt::ParseCommandLine(app, argc, argv, "mirt-assets"))
+        return *status;
     mirt::TWorldStyle style = mirt::TWorldStyle::Summer;
     if (!mirt::ParseWorldStyle(styleName, style)) {
         std::fprintf(stderr,

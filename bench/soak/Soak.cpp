@@ -20,6 +20,7 @@
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "platform/KeyCodes.h"
+#include "world/FrameSize.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -180,7 +181,8 @@ int RunSoak(int64_t ticks) {
         else
             form.TickWithoutFrame();
         if (click) {
-            form.FormMouseDown(static_cast<int>(Next(640)), static_cast<int>(Next(380)));
+            form.FormMouseDown(static_cast<int>(Next(FrameWidth)),
+                               static_cast<int>(Next(FrameHeight)));
             ++clicks;
         }
         soak.CheckWorld();

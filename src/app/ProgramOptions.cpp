@@ -3,6 +3,7 @@
 #include "app/ProgramOptions.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "app/FrameChoice.h"
 #include "app/OptionChecks.h"
 #include "app/RecordFile.h"
+#include "files/CommandLine.h"
 
 namespace mirt {
 
@@ -173,18 +175,8 @@ std::optional<int> ParseProgramOptions(int argc, char** argv, TProgramOptions& o
                  "mirt"};
     TOptionTexts texts;
     AddOptions(app, options, texts);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        std::fputs(app.help().c_str(), stdout);
-        return 0;
-    } catch (const CLI::CallForVersion&) {
-        std::printf("%s\n", app.version().c_str());
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        std::fprintf(stderr, "mirt: %s (see mirt --help)\n", error.what());
-        return 2;
-    }
+    if (const std::optional<int> status = ParseCommandLine(app, argc, argv, "mirt"))
+        return status;
     options.TicksGiven = app.count("--ticks") > 0;
     options.ScaleGiven = app.count("--scale") > 0;
     options.FpsGiven = app.count("--fps") > 0;

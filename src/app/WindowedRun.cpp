@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
-#include <utility>
 
 #include "app/BestTimes.h"
 #include "app/Form1.h"
@@ -106,14 +105,7 @@ void KeepBestTime(TPlayStatus& status) {
     status.NewBest = before < 0 || status.PlayedTicks() < before;
 }
 
-// The detail the next StepDetail takes the frame to; 0: the next step.
-int RequestedDetail = 0;
-
 } // namespace
-
-void RequestDetail(int detail) {
-    RequestedDetail = detail >= 1 && detail <= MaxDetail ? detail : 0;
-}
 
 int SmoothFrameCap(int fps, bool vsync, int refreshRate) {
     if (fps > 0)
@@ -251,8 +243,9 @@ int RunWindowed(const TWindowedRun& run) {
             if (event.Kind == TWindowEvent::TKind::Screenshot)
                 SaveScreenshotKey(window, run.Window.ScreenshotDir);
             if (event.Kind == TWindowEvent::TKind::StepDetail) {
-                shapeChoice.Detail = RequestedDetail > 0 ? std::exchange(RequestedDetail, 0)
-                                                         : NextDetail(DrawnFrameShape().Detail);
+                shapeChoice.Detail = event.Detail >= 1 && event.Detail <= MaxDetail
+                                         ? event.Detail
+                                         : NextDetail(DrawnFrameShape().Detail);
                 shapeChoice.AutoDetail = false;
                 reshape();
             }

@@ -52,11 +52,6 @@ int RunWindowed(const TWindowedRun& run = {});
 // with one line naming the option.
 int ParseScale(const std::string& text);
 
-// The page's detail control, which names the detail it wants rather than stepping: the
-// window's next StepDetail (F9) takes the frame to `detail` (1 to MaxDetail) instead of one
-// step on. Like F9 it is the window's alone: the game never sees it and no record holds it.
-void RequestDetail(int detail);
-
 // Hands one window event to the form's handler, unrecorded. Mouse, keyboard and gamepad all
 // come here.
 void DispatchWindowEvent(TForm1& form, const TWindowEvent& event);

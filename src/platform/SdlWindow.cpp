@@ -22,6 +22,16 @@ namespace {
 
 // The face colour of a button panel, which the client area shows around the frame.
 constexpr SDL_Color FaceColor{240, 240, 240, 255};
+
+// SDL_RegisterEvents' answer when no event type is left.
+constexpr uint32_t NoEventType = static_cast<uint32_t>(-1);
+
+// The event type of a detail request (PushDetailRequest): a user event type of SDL's, taken once.
+uint32_t DetailRequestType() {
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
 // Fullscreen shows black around the frame.
 constexpr SDL_Color BarColor{0, 0, 0, 255};
 // The status: dark text in the band, light text on a dimmed box over the frame; the marker
@@ -135,6 +145,15 @@ uint64_t TSdlWindow::Ticks() {
     return SDL_GetTicks64();
 }
 
+void TSdlWindow::PushDetailRequest(int detail) {
+    if (DetailRequestType() == NoEventType)
+        return;
+    SDL_Event event{};
+    event.type = DetailRequestType();
+    event.user.code = detail;
+    SDL_PushEvent(&event);
+}
+
 bool TSdlWindow::WaitEvent(TWindowEvent& event, int timeoutMs) {
     const uint64_t start = Ticks();
     for (;;) {
@@ -169,6 +188,11 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
     if (Gamepad.HandleEvent(e, actions)) {
         QueuePadActions(actions);
         return false;
+    }
+    if (e.type == DetailRequestType() && e.type != NoEventType) {
+        event.Kind = TWindowEvent::TKind::StepDetail;
+        event.Detail = e.user.code;
+        return true;
     }
     switch (e.type) {
     case SDL_QUIT:

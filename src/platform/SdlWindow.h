@@ -28,7 +28,7 @@ struct TWindowEvent {
         Deactivate,
         Screenshot,
         ToggleSmooth, // F10, the window's own key like F11 and F12
-        StepDetail,   // F9
+        StepDetail,   // F9, or the page's detail control (Detail)
         ToggleFill,   // F8
         Resized,      // the drawable changed size (fullscreen too): the frame's shape may follow
     };
@@ -38,6 +38,8 @@ struct TWindowEvent {
     // the window's scale and offset and the drawn frame's detail and width; outside
     // 0..639 x 0..379 when the click missed the frame or hit the columns a wider one adds.
     int X = 0, Y = 0;
+    // For StepDetail: the detail the frame goes to; 0 for one step on, as F9 takes it.
+    int Detail = 0;
 };
 
 // How the window shows the frame, from the command line.
@@ -97,6 +99,9 @@ public:
     // housekeeping are handled inside; the gamepad arrives as key and mouse events.
     bool WaitEvent(TWindowEvent& event, int timeoutMs);
     static uint64_t Ticks();
+    // Queues a StepDetail to `detail` behind the events already waiting, for a control that
+    // names the detail it wants rather than stepping it (the page's).
+    static void PushDetailRequest(int detail);
 
     void CloseWindow() override;
     void PlaceWindow(int left, int top, int width, int height) override;

@@ -25,14 +25,6 @@ namespace {
 
 using namespace caster;
 
-// SampleColor of a lane of a run batch, from the steps that PrepareDraws worked out.
-inline uint8_t BatchColour(const TSampleBatch& b, int lane) {
-    const uint8_t* base = &ColorMap[0][0] + b.Texel[lane];
-    const uint8_t left = BlendIndex[base[0]][base[b.Down[lane]]][b.StepY[lane]];
-    const uint8_t right = BlendIndex[base[b.Right[lane]]][base[b.Diagonal[lane]]][b.StepY[lane]];
-    return BlendIndex[left][right][b.StepX[lane]];
-}
-
 // The two ways a strip's samples are taken; CastStrip is written once over either. Each step
 // leaves in the batch lane it returns exactly what the plain caster works out for that sample.
 //
@@ -61,6 +53,14 @@ struct TScalarPath {
 };
 
 #if MIRT_BATCHED_SAMPLING
+// SampleColor of a lane of a run batch, from the steps that PrepareDraws worked out.
+inline uint8_t BatchColour(const TSampleBatch& b, int lane) {
+    const uint8_t* base = &ColorMap[0][0] + b.Texel[lane];
+    const uint8_t left = BlendIndex[base[0]][base[b.Down[lane]]][b.StepY[lane]];
+    const uint8_t right = BlendIndex[base[b.Right[lane]]][base[b.Diagonal[lane]]][b.StepY[lane]];
+    return BlendIndex[left][right][b.StepX[lane]];
+}
+
 // The batched path: eight samples at once (BatchedSampler.h), a run batch of consecutive indices
 // while samples show and a hidden batch of the indices a hidden run visits.
 struct TBatchedPath {

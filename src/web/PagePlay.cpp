@@ -10,7 +10,9 @@
 
 #include "app/WindowedRun.h"
 #include "game/Picking.h"
+#include "platform/SdlWindow.h"
 #include "render/FrameShape.h"
+#include "world/FrameSize.h"
 #include "world/World.h"
 
 namespace {
@@ -43,7 +45,7 @@ void PushKey(SDL_Keycode key, bool down) {
 }
 
 // The form's client area as activation places it: the window's size at detail 1.
-constexpr int WindowWidth = 640, WindowHeight = 480;
+constexpr int WindowWidth = mirt::FrameWidth, WindowHeight = 480;
 
 // The game's window: the page has one, the first SDL numbers.
 SDL_Window* GameWindow() {
@@ -80,9 +82,7 @@ EMSCRIPTEN_KEEPALIVE void mirt_set_detail(int detail) {
     if (detail < 1 || detail > mirt::MaxDetail)
         return;
     mirt_hold_frame(detail);
-    mirt::RequestDetail(detail);
-    PushKey(SDLK_F9, true);
-    PushKey(SDLK_F9, false);
+    mirt::TSdlWindow::PushDetailRequest(detail);
 }
 
 // A key of the on-screen controls pressed (down 1) or let go (down 0), by its virtual-key code:
