@@ -53,34 +53,42 @@ std::string SystemReason(DWORD error) {
     return reason.empty() ? "error " + std::to_string(error) : reason;
 }
 
+// "is a folder, not a file" where path names a folder; empty otherwise.
+std::string FolderFault(const std::string& path) {
+    const DWORD attributes = AttributesOf(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return "is a folder, not a file";
+    return std::string();
+}
+
+// `file` when it is a file on disk; else closed, with the fault said, and nullptr. A device
+// (NUL, CON, COM1) opens like a file, and neither reads nor writes as one.
+std::FILE* OnlyDiskFile(std::FILE* file, std::string& fault) {
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) == FILE_TYPE_DISK)
+        return file;
+    fault = "is not a regular file (a FIFO, socket or device)";
+    std::fclose(file);
+    return nullptr;
+}
+
 } // namespace
 
 std::FILE* OpenRegularFile(const std::string& path, std::string& fault) {
-    const DWORD attributes = AttributesOf(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        fault = "is a folder, not a file";
+    fault = FolderFault(path);
+    if (!fault.empty())
         return nullptr;
-    }
     std::FILE* file = _wfopen(Wide(path).c_str(), L"rb");
     if (!file) {
         fault = "missing or cannot be opened";
         return nullptr;
     }
-    // A device (NUL, CON, COM1) opens like a file; only a file on disk is read.
-    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
-        fault = "is not a regular file (a FIFO, socket or device)";
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
+    return OnlyDiskFile(file, fault);
 }
 
 std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string& fault) {
-    const DWORD attributes = AttributesOf(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        fault = "is a folder, not a file";
+    fault = FolderFault(path);
+    if (!fault.empty())
         return nullptr;
-    }
     // _O_EXCL creates only where nothing has the name, in the same step as the open. (fopen's
     // "x" would not do: msvcrt, the C runtime MinGW links, ignores it and empties the file.)
     const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | (replace ? _O_TRUNC : _O_EXCL);
@@ -97,20 +105,11 @@ std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string&
         _close(fd);
         return nullptr;
     }
-    // A device (NUL, CON, COM1) opens like a file; only a file on disk is written.
-    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
-        fault = "is not a regular file (a FIFO, socket or device)";
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
+    return OnlyDiskFile(file, fault);
 }
 
 std::string OutputFileFault(const std::string& path) {
-    const DWORD attributes = AttributesOf(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return "is a folder, not a file";
-    return std::string();
+    return FolderFault(path);
 }
 
 void WriteFileReplacing(const std::string& path, const void* bytes, size_t size) {
