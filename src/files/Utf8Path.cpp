@@ -25,14 +25,18 @@ std::FILE* OpenFile(const std::string& utf8, const char* mode) {
         const std::wstring wideMode(mode, mode + std::strlen(mode));
         return _wfopen(path.c_str(), wideMode.c_str());
     }
-    // The C runtime Windows ships has no "x" mode; its open() has the same O_EXCL.
+    // msvcrt, the C runtime MinGW links, ignores fopen's "x" and would empty an existing file;
+    // its open() has the same O_EXCL.
     const int fd =
         _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0)
         return nullptr;
     std::FILE* file = _fdopen(fd, "wb");
-    if (!file)
+    if (!file) {
+        const int error = errno; // for the caller, past the close
         _close(fd);
+        errno = error;
+    }
     return file;
 }
 

@@ -89,20 +89,12 @@ std::FILE* CreateRegularFile(const std::string& path, bool replace, std::string&
     fault = FolderFault(path);
     if (!fault.empty())
         return nullptr;
-    // _O_EXCL creates only where nothing has the name, in the same step as the open. (fopen's
-    // "x" would not do: msvcrt, the C runtime MinGW links, ignores it and empties the file.)
-    const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | (replace ? _O_TRUNC : _O_EXCL);
-    const int fd = _wopen(Wide(path).c_str(), flags, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
+    // "x" creates only where nothing has the name, in the same step as the open.
+    std::FILE* file = OpenFile(path, replace ? "wb" : "wbx");
+    if (!file) {
         const int error = errno;
         fault = error == EEXIST ? std::string(ExistingFileFault)
                                 : std::string("cannot be created: ") + std::strerror(error);
-        return nullptr;
-    }
-    std::FILE* file = _fdopen(fd, "wb");
-    if (!file) {
-        fault = std::string("cannot be created: ") + std::strerror(errno);
-        _close(fd);
         return nullptr;
     }
     return OnlyDiskFile(file, fault);
