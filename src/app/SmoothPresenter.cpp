@@ -30,13 +30,22 @@ void TFrameStats::Add(double nowMs, double lagMs, float x, float y, float headin
         StepSquares += step * step;
         TurnSum += turn;
         TurnSquares += turn * turn;
-    }
+    } else
+        FirstAt = nowMs;
     ++Frames;
     LastAt = nowMs;
     LagSum += lagMs;
     LastX = x;
     LastY = y;
     LastHeading = heading;
+}
+
+void TFrameStats::AddLateness(double nowMs, double dueMs, double periodMs) {
+    PeriodMs = periodMs;
+    // Later than a period, the pace starts again from this frame: the time in between had no
+    // frame because the machine gave none, not because none was asked for.
+    if (periodMs > 0 && nowMs - dueMs >= periodMs)
+        MissedMs += nowMs - dueMs;
 }
 
 double TFrameStats::IntervalAt(double q) const {
@@ -55,15 +64,17 @@ void TFrameStats::Print() const {
     const auto deviation = [n](double sum, double squares) {
         return std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n)));
     };
-    std::fprintf(
-        stderr,
-        "mirt: frames %lld, interval mean %.2f sd %.2f min %.2f max %.2f ms, p10 %.2f median "
-        "%.2f p90 %.2f ms, lag mean %.1f ms, camera step mean %.6f sd %.6f, turn mean "
-        "%.5f sd %.5f\n",
-        static_cast<long long>(Frames), IntervalSum / n, deviation(IntervalSum, IntervalSquares),
-        Frames > 1 ? IntervalMin : 0.0, IntervalMax, IntervalAt(0.1), IntervalAt(0.5),
-        IntervalAt(0.9), Frames > 0 ? LagSum / static_cast<double>(Frames) : 0.0, StepSum / n,
-        deviation(StepSum, StepSquares), TurnSum / n, deviation(TurnSum, TurnSquares));
+    std::fprintf(stderr,
+                 "mirt: frames %lld in %.1f ms at %.2f ms apart, missed %.1f ms, idle %.1f ms, "
+                 "interval mean %.2f sd %.2f min %.2f max %.2f ms, p10 %.2f median "
+                 "%.2f p90 %.2f ms, lag mean %.1f ms, camera step mean %.6f sd %.6f, turn mean "
+                 "%.5f sd %.5f\n",
+                 static_cast<long long>(Frames), Frames > 0 ? LastAt - FirstAt : 0.0, PeriodMs,
+                 MissedMs, IdleMs, IntervalSum / n, deviation(IntervalSum, IntervalSquares),
+                 Frames > 1 ? IntervalMin : 0.0, IntervalMax, IntervalAt(0.1), IntervalAt(0.5),
+                 IntervalAt(0.9), Frames > 0 ? LagSum / static_cast<double>(Frames) : 0.0,
+                 StepSum / n, deviation(StepSum, StepSquares), TurnSum / n,
+                 deviation(TurnSum, TurnSquares));
 }
 
 void TSmoothPresenter::Start(bool ticked, double nowMs) {
@@ -79,6 +90,12 @@ void TSmoothPresenter::Start(bool ticked, double nowMs) {
 
 void TSmoothPresenter::TickDone(double nowMs, double intervalMs) {
     IntervalMs = intervalMs;
+    // Frames were not wanted since the last one (the last tick's exact frame, or none yet).
+    if (!WantsFrame()) {
+        if (FrameStats.Frames > 0)
+            FrameStats.IdleMs += std::max(0.0, nowMs - std::max(FrameStats.LastAt, WantedSince));
+        WantedSince = nowMs;
+    }
     Earlier = Last;
     TakeViewSnapshot(Last);
     EarlierTickAt = LastTickAt;
@@ -99,7 +116,7 @@ double TSmoothPresenter::Fraction(double nowMs) const {
     return std::clamp((nowMs - LastTickAt) / IntervalMs, 0.0, 1.0);
 }
 
-void TSmoothPresenter::DrawFrame(double nowMs) {
+void TSmoothPresenter::DrawFrame(double nowMs, double dueMs, double periodMs) {
     const double t = Fraction(nowMs);
     const uint32_t start = GetTickCount();
     BlendViews(Earlier, Last, t, Shown);
@@ -128,6 +145,7 @@ void TSmoothPresenter::DrawFrame(double nowMs) {
     // The view shown stood in the game at the earlier tick's time plus t intervals.
     const double shownAt = EarlierTickAt + t * (LastTickAt - EarlierTickAt);
     FrameStats.Add(nowMs, nowMs - shownAt, Shown.CameraX, Shown.CameraY, Shown.CameraHeading);
+    FrameStats.AddLateness(nowMs, std::max(dueMs, WantedSince), periodMs);
 }
 
 void TSmoothPresenter::MakeExactFrame() {

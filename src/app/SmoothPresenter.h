@@ -22,6 +22,11 @@ struct TFrameStats {
     int64_t Frames = 0;
     double LastAt = -1, IntervalSum = 0, IntervalSquares = 0, IntervalMin = 1e9, IntervalMax = 0;
     double LagSum = 0;
+    // Pacing that the machine's load cannot fake: the first frame's time, the frame period
+    // asked for, the time frames came late by a whole period or more (the loop was busy: those
+    // deadlines passed without a frame) and the time no frame was wanted (the last tick's exact
+    // frame on screen until the next tick).
+    double FirstAt = 0, PeriodMs = 0, MissedMs = 0, IdleMs = 0;
     // The camera's step in map units and its heading's in radians from the previous frame.
     double StepSum = 0, StepSquares = 0, TurnSum = 0, TurnSquares = 0;
     float LastX = 0, LastY = 0, LastHeading = 0;
@@ -35,8 +40,11 @@ struct TFrameStats {
     double IntervalAt(double q) const;
 
     void Add(double nowMs, double lagMs, float x, float y, float heading);
-    // One line: frames, interval mean / standard deviation / min / max and percentiles, mean
-    // lag, and the camera's mean step and turn with their standard deviations.
+    // A frame drawn at `nowMs` for the deadline `dueMs` of a pace of `periodMs`.
+    void AddLateness(double nowMs, double dueMs, double periodMs);
+    // One line: frames, the time they span, the period, the time missed and idle; interval mean /
+    // standard deviation / min / max and percentiles, mean lag, and the camera's mean step and turn
+    // with their standard deviations.
     void Print() const;
 };
 
@@ -57,8 +65,9 @@ public:
     // exact frame is shown, until the next tick.
     bool WantsFrame() const { return Ticked && !ShowsLastTick; }
     // Draws, shows and times the frame of now; the form's caption reads "N ms per frame" as
-    // without smooth motion, the window's title adds the frames per second.
-    void DrawFrame(double nowMs);
+    // without smooth motion, the window's title adds the frames per second. `dueMs` and
+    // `periodMs` are the deadline it was drawn for and the pace (0: unpaced), for Stats().
+    void DrawFrame(double nowMs, double dueMs = 0, double periodMs = 0);
     // Makes FrameBuffer and DepthBuffer the last tick's exact frame, as picking reads them; a
     // frame render when they hold another.
     void MakeExactFrame();
@@ -77,6 +86,7 @@ private:
     bool Ticked = false;
     bool SnapNext = true;
     bool ShowsLastTick = false; // the drawn frame is the last tick's
+    double WantedSince = 0;     // when frames were last wanted again (a tick after none were)
     double LastTickAt = 0, EarlierTickAt = 0, IntervalMs = 50;
     // Frames per second over whole seconds, for the title.
     double CountFrom = 0;

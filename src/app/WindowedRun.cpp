@@ -299,7 +299,7 @@ int RunWindowed(const TWindowedRun& run) {
         }
         if (smoothOn && smooth.WantsFrame() && PreciseMs() >= nextFrame) {
             const double now = PreciseMs();
-            smooth.DrawFrame(now);
+            smooth.DrawFrame(now, nextFrame, framePeriod);
             // Late by less than a period keeps the pace; later than that (after a pause) starts
             // it again from this frame.
             nextFrame = nextFrame + framePeriod < now ? now + framePeriod : nextFrame + framePeriod;

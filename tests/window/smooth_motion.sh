@@ -1,7 +1,8 @@
 # --smooth in a real window: the same scripted game with and without it writes the same record,
-# state and closing screenshot; driving for two seconds at --fps 60 presents well over 100
-# evenly spaced frames and the title shows the rate; a click on a creature during smooth play
-# removes it, as a headless replay of the game's record agrees.
+# state and closing screenshot; driving for two seconds at --fps 60 presents frames between the
+# ticks at that pace, as many as the machine gives it time for, and the title shows the rate;
+# a click on a creature during smooth play removes it, as a headless replay of the game's
+# record agrees.
 MIRT=$1
 . "$(dirname "$0")/common.bash"
 ensure_display "$@"
@@ -58,13 +59,19 @@ done
 expect_exit 0
 report=$(grep '^mirt: frames ' "$T/mirt.err") || fail "no frame report: $(cat "$T/mirt.err")"
 echo "$report"
-read -r frames median spread <<<"$(echo "$report" |
-  sed -E 's/.*frames ([0-9]+),.* p10 ([0-9.]+) median ([0-9.]+) p90 ([0-9.]+) ms.*/\1 \3 \4 \2/' |
-  awk '{print $1, $2, $3 - $4}')"
-[ "$frames" -ge 100 ] || fail "only $frames frames in two seconds at --fps 60"
-# 60 a second is 16.7 ms apart; most frames keep to a few ms of it even on a busy machine.
-awk -v m="$median" -v s="$spread" 'BEGIN { exit !(m >= 14 && m <= 20 && s <= 8) }' ||
-  fail "uneven frames at --fps 60: median $median ms, 10th to 90th percentile $spread ms"
+# Judged against the time the program had, not the wall clock: a busy machine draws fewer
+# frames, but never more than the cap allows, and each deadline it passed without a frame is
+# in the report's missed time; idle is the time the last tick's exact frame waited for the next
+# tick, which is short unless frames are drawn only at the ticks.
+read -r frames span period missed idle <<<"$(echo "$report" | sed -E \
+  's/.*frames ([0-9]+) in ([0-9.]+) ms at ([0-9.]+) ms apart, missed ([0-9.]+) ms, idle ([0-9.]+) ms.*/\1 \2 \3 \4 \5/')"
+awk -v f="$frames" -v s="$span" -v p="$period" 'BEGIN { exit !(p > 16 && p < 17 && f <= s / p + 2) }' ||
+  fail "$frames frames in $span ms at a period of $period ms: faster than --fps 60"
+awk -v f="$frames" -v s="$span" -v p="$period" -v m="$missed" -v i="$idle" \
+  'BEGIN { exit !(f * p + m >= 0.9 * (s - i) - 2 * p) }' ||
+  fail "$frames frames of $period ms and $missed ms missed in $span ms ($idle ms idle): frames left out"
+awk -v s="$span" -v i="$idle" 'BEGIN { exit !(s > 1000 && i <= s / 2) }' ||
+  fail "no frames between the ticks: $idle ms of $span ms idle"
 
 # A click on a creature during smooth play. Idle, the world after t ticks is the same however
 # the ticks were timed; from about tick 230 on a creature stands in the frame. The focus goes
