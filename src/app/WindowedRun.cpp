@@ -135,7 +135,7 @@ int RunWindowed(const TWindowedRun& run) {
     TForm1 form(window);
     if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height,
                        TWindowMode{run.Window.Scale, run.Window.Fullscreen})) {
-        std::fprintf(stderr, "mirt: %s (use --headless to run without a display)\n",
+        std::fprintf(stderr, "mirt: %s: use --headless to run without a display\n",
                      window.Error().c_str());
         return 1;
     }

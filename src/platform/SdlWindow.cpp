@@ -23,6 +23,15 @@ namespace {
 // The face colour of a button panel, which the client area shows around the frame.
 constexpr SDL_Color FaceColor{240, 240, 240, 255};
 
+// Whether SDL took a video driver that shows nothing, which it falls back to when there is no
+// display; a user who names it in SDL_VIDEODRIVER asked for it.
+bool ShowsNothing(const char* driver) {
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !asked || std::strcmp(asked, driver) != 0;
+}
+
 // SDL_RegisterEvents' answer when no event type is left.
 constexpr uint32_t NoEventType = static_cast<uint32_t>(-1);
 
@@ -65,6 +74,10 @@ bool TSdlWindow::Create(const char* caption, int left, int top, int width, int h
     Mode = mode;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         LastError = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    if (ShowsNothing(SDL_GetCurrentVideoDriver())) {
+        LastError = "no display";
         return false;
     }
     Gamepad.Start();
