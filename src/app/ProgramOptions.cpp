@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -210,6 +211,21 @@ bool CheckOptionConflicts(const TProgramOptions& options) {
                              "the window\n");
         return false;
     }
+    // The bench flies its own flight and writes nothing but its timings.
+    const std::pair<bool, const char*> gameOptions[] = {
+        {!options.Record.empty(), "--record"}, {!options.Screenshot.empty(), "--screenshot"},
+        {!options.State.empty(), "--state"},   {!options.Replay.empty(), "--replay"},
+        {!options.Keys.empty(), "--keys"},     {!options.Clicks.empty(), "--click"},
+        {options.TicksGiven, "--ticks"},       {options.Summary, "--summary"},
+        {options.EveryFrame, "--every-frame"}};
+    for (const auto& [given, name] : gameOptions)
+        if (given && options.Bench) {
+            std::fprintf(stderr,
+                         "mirt: --bench flies its own flight and writes only its times: "
+                         "it takes no %s\n",
+                         name);
+            return false;
+        }
     const bool smoothOptions = options.Window.Smooth || options.FpsGiven;
     if (smoothOptions && (options.Headless || options.Bench)) {
         std::fprintf(stderr, "mirt: --smooth and --fps need the window (headless: --phase)\n");

@@ -29,6 +29,27 @@ for option in --state --screenshot; do
   expect_status 2 "$MIRT" --headless --ticks 0 "$option" ""
   grep -q -- "$option" "$work/err" || fail "$option '' is not named: $(cat "$work/err")"
 done
+# The bench flies its own flight: output and game options are refused, not silently dropped,
+# and an existing --record file is left as it is.
+enter_default_world
+echo "kept" >"$work/kept.txt"
+while read -r option value; do
+  expect_status 2 "$MIRT" --bench "$option" ${value:+"$value"}
+  grep -qx -- "mirt: --bench flies its own flight and writes only its times: it takes no $option" \
+    "$work/err" || fail "--bench $option: $(cat "$work/err")"
+done <<CASES
+--record $work/kept.txt
+--screenshot $work/b.png
+--state $work/b.json
+--replay $work/kept.txt
+--keys Up@0-5
+--click 1:2:3
+--ticks 5
+--summary
+--every-frame
+CASES
+[ "$(cat "$work/kept.txt")" = kept ] || fail "--bench --record changed the record file"
+[ ! -e "$work/b.png" ] && [ ! -e "$work/b.json" ] || fail "--bench wrote an output"
 
 # No world in this folder: the setup fails, names the file, and nothing is written.
 cd "$work"
