@@ -55,6 +55,13 @@ bool UseWorldFolder(const std::string& folder) {
 
 int WriteOutputs(const TProgramOptions& options, const TForm1& form) {
     try {
+        // A run that ends on a restart has the cleared frame of program start; its screenshot
+        // shows the start as a run of no ticks draws it, the world the state reads left alone.
+        if (!options.Screenshot.empty() && DrawnFrameCleared()) {
+            static TViewSnapshot start;
+            TakeViewSnapshot(start);
+            RenderDrawnView(start);
+        }
         if (!options.Screenshot.empty())
             WriteRgb565Png(options.Screenshot, DrawnPixels(), DrawnFrameShape().Width(),
                            DrawnFrameShape().Height());

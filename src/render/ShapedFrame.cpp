@@ -109,6 +109,8 @@ std::vector<int32_t> KeptRows;
 // owe its exact frame.
 TViewSnapshot PickView;
 bool ExactOwed = false;
+// A restart cleared the frame and nothing has been drawn since.
+bool Cleared = false;
 
 // One channel of RGB565 (shift and width), blended linearly.
 uint16_t BlendPixels(uint16_t a, uint16_t b, uint16_t c, uint16_t d, double fx, double fy) {
@@ -439,6 +441,7 @@ void DrawShapedFrame() {
 }
 
 void RenderDrawnFrame() {
+    Cleared = false;
     if (Shape.IsDefault()) {
         RenderFrameBuffer();
         ExactOwed = false; // that frame is the exact one
@@ -450,6 +453,7 @@ void RenderDrawnFrame() {
 }
 
 void RenderDrawnView(const TViewSnapshot& view) {
+    Cleared = false;
     if (Shape.IsDefault()) {
         RenderView(view);
         return;
@@ -472,7 +476,12 @@ void OweExactFrame(const TViewSnapshot& view) {
     ExactOwed = true;
 }
 
+bool DrawnFrameCleared() {
+    return Cleared;
+}
+
 void ClearDrawnFrame() {
+    Cleared = true;
     ExactOwed = false;
     BackgroundKnown = false;
     std::fill(Pixels.begin(), Pixels.end(), uint16_t{0});

@@ -47,6 +47,8 @@ void OweExactFrame(const TViewSnapshot& view);
 
 // A restart cleared the world's frame: the drawn frame is cleared too, and no exact frame is owed.
 void ClearDrawnFrame();
+// Whether the drawn frame is the cleared one of a restart: nothing drawn since.
+bool DrawnFrameCleared();
 
 // The drawing of a shaped frame, without the snapshot for picking that RenderDrawnFrame takes:
 // the sky, fog colour, terrain and sprites, in blocks of columns shared among the terrain

@@ -26,6 +26,25 @@ same_state "$work/restarted.json" "$work/replayed.json" || fail "the replay ends
 cmp -s "$work/restarted.txt" "$work/replayed.txt" || fail "the replay's summary differs"
 [ ! -e "$work/state" ] || fail "a headless run touched the best times"
 
+# A restart as the run ends, by a script or a record, shows the start as a run of no ticks
+# draws it (in the default shape and another), and the state is the restart's all the same.
+head -n 1 "$work/r.txt" >"$work/ends.txt"
+printf '0 activate\n10 restart\n10 end\n' >>"$work/ends.txt"
+while read -r name shape; do
+  "$MIRT" --headless --ticks 0 $shape --screenshot "$work/start.png" || fail "the start run failed"
+  for run in "--ticks 10 --keys Up@0-10,restart@10" "--ticks 0 --keys restart@0" \
+    "--replay $work/ends.txt" "--ticks 10 --keys Up@0-10,restart@10 --every-frame"; do
+    "$MIRT" --headless $run $shape --screenshot "$work/end.png" --state "$work/end.json" ||
+      fail "$name: '$run' failed"
+    cmp -s "$work/start.png" "$work/end.png" || fail "$name: '$run' does not show the start"
+    "$MIRT" --headless $run $shape --state "$work/unshot.json" || fail "$name: '$run' failed"
+    same_state "$work/end.json" "$work/unshot.json" || fail "$name: '$run': the screenshot moved the state"
+  done
+done <<CASES
+default
+sharper --detail 2 --aspect 16:9
+CASES
+
 # R in a script or a record stays the key it always was.
 "$MIRT" --headless --ticks 80 --keys "Up@0-80,R@30-50" --state "$work/r-key.json" ||
   fail "the run with R failed"
