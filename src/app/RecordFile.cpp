@@ -4,9 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "files/ShownText.h"
 #include "platform/KeyCodes.h"
 
 namespace mirt {
@@ -33,28 +33,6 @@ std::string_view WordOf(TEventKind kind) {
         if (word.Kind == kind)
             return word.Word;
     return "?";
-}
-
-// A word of the file as a message shows it: quoted, a control or non-ASCII byte as \xHH (and
-// a backslash doubled), so that nothing of the file acts on the terminal, and cut with "..."
-// after MaxShownCharacters, so that a line of megabytes gives a line of message.
-std::string Quoted(std::string_view text) {
-    constexpr size_t MaxShownCharacters = 40;
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        char piece[8] = {c, 0};
-        if (byte < 0x20 || byte >= 0x7f)
-            std::snprintf(piece, sizeof piece, "\\x%02x", byte);
-        else if (c == '\\')
-            std::strcpy(piece, "\\\\");
-        if (shown.size() + std::strlen(piece) > MaxShownCharacters) {
-            shown += "...";
-            break;
-        }
-        shown += piece;
-    }
-    return "'" + shown + "'";
 }
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
