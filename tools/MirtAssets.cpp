@@ -1,5 +1,6 @@
 // mirt-assets: writes a world (maps, sprites, sky, cursor) for mirt, by default the one it starts
 // on.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <new>
@@ -13,12 +14,35 @@
 #include "files/CommandLine.h"
 #include "files/Errors.h"
 #include "files/InstallPaths.h"
+#include "files/ShownText.h"
 
 namespace {
 
-// A world name for --name: a plain folder name.
+// A world name for --name: a plain folder name, nothing in it that a terminal acts on.
 bool IsWorldName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    const bool controls = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           !controls;
+}
+
+// A seed as the page takes it: 1 to 20 decimal digits for a number below 2^64. CLI11 alone takes
+// -1 as 18446744073709551615, clamps larger numbers, reads "" as 0 and 010 as octal; the
+// leading zeros are dropped before its conversion sees the number.
+CLI::Validator SeedNumber() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const std::string most = "18446744073709551615";
+            const bool digits = !text.empty() && text.size() <= most.size() &&
+                                text.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || (text.size() == most.size() && text > most))
+                return "expected a whole number from 0 to " + most;
+            const size_t first = text.find_first_not_of('0');
+            text = first == std::string::npos ? "0" : text.substr(first);
+            return std::string();
+        },
+        "N");
 }
 
 } // namespace
@@ -37,7 +61,9 @@ int main(int argc, char** argv) {
         "seed and style always give the same files; the defaults give the default world.",
         "mirt-assets"};
     app.set_version_flag("--version", std::string("mirt-assets ") + MIRT_VERSION);
-    app.add_option("--seed", seed, "Seed of the world")->capture_default_str();
+    app.add_option("--seed", seed, "Seed of the world, 0 to 18446744073709551615")
+        ->transform(SeedNumber())
+        ->capture_default_str();
     app.add_option("--style", styleName,
                    "Landscape: summer (green hills and lakes), alpine (snow-capped ridges, green "
                    "valleys), islands (a sea with islands and beaches), canyon (red mesas, "
@@ -75,11 +101,11 @@ int main(int argc, char** argv) {
     }
     const bool writesWorld =
         preview.empty() && !commands.Export->parsed() && !commands.Icon->parsed();
-    if (!name.empty() && (!IsWorldName(name) || app.count("--out") > 0 || !writesWorld)) {
+    if (app.count("--name") > 0 && (!IsWorldName(name) || app.count("--out") > 0 || !writesWorld)) {
         std::fprintf(stderr,
                      "mirt-assets: --name %s: needs a plain folder name, and no --out, "
                      "--preview, export or icon\n",
-                     name.c_str());
+                     mirt::Quoted(name).c_str());
         return 2;
     }
     if (name.empty() && writesWorld && app.count("--out") == 0 &&
