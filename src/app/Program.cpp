@@ -77,10 +77,15 @@ int WriteOutputs(const TProgramOptions& options, const TForm1& form) {
 }
 
 // The frame a fraction `phase` of the way from the view before the last tick to the one after it.
+// Phase 0 is the frame before even where the camera jumped (the first tick, a restart), which
+// --smooth shows as the later view from the start.
 void RenderPhaseFrame(const TViewSnapshot& before, double phase) {
     static TViewSnapshot after, shown;
     TakeViewSnapshot(after);
-    BlendViews(before, after, phase, shown);
+    if (phase <= 0.0)
+        shown = before;
+    else
+        BlendViews(before, after, phase, shown);
     RenderDrawnView(shown);
 }
 

@@ -97,7 +97,8 @@ void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
         ->transform(DecimalNumber(10, 1000));
     app.add_option("--phase", options.Phase,
                    "Headless: the --screenshot shows the moment F (0 to 1) of the way from tick\n"
-                   "N-1 to tick N of a --ticks N run, as --smooth would (the state is tick N's)")
+                   "N-1 to tick N of a --ticks N run (N from 1), as --smooth would; 0 is tick\n"
+                   "N-1's frame (the state is tick N's)")
         ->transform(DecimalFraction())
         ->capture_default_str();
     app.add_option("--detail", texts.Detail,
@@ -233,6 +234,11 @@ bool CheckOptionConflicts(const TProgramOptions& options) {
     }
     if (options.PhaseGiven && !options.Headless) {
         std::fprintf(stderr, "mirt: --phase needs --headless (in a window: --smooth)\n");
+        return false;
+    }
+    // No tick runs, so there is no tick before the last to draw a moment after.
+    if (options.PhaseGiven && options.TicksGiven && options.Ticks == 0) {
+        std::fprintf(stderr, "mirt: --phase needs a tick: --ticks 1 or more\n");
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 # --phase: the in-between frame of a headless run. At 0 it is the frame of the tick before the
-# last, at 1 the last tick's, bit for bit, and in between a third picture; the state is always
-# the last tick's. Bad values of --phase and --fps, and the options outside their mode, are one
+# last (the start's for --ticks 1), at 1 the last tick's, bit for bit, and in between a third
+# picture; the state is always the last tick's; --ticks 0 has no tick to take a phase of. Bad values of --phase and --fps, and the options outside their mode, are one
 # line naming the option, status 2.
 MIRT=$1
 . "$(dirname "$0")/common.bash"
@@ -37,6 +37,17 @@ fov 10 Right@0-45,Up@0-45,3@9
 threads 10 Right@0-45,Up@0-45 --threads=2
 CASES
 
+# The first tick: phase 0 is the start (the frame of --ticks 0); the camera jumps to its place at
+# that tick, so any later phase shows it there, as --smooth does.
+"$MIRT" --headless --ticks 0 --screenshot "$work/start.png" || fail "the start run failed"
+"$MIRT" --headless --ticks 1 --screenshot "$work/first.png" || fail "the first tick's run failed"
+for phase in 0:start 0.5:first 1:first; do
+  "$MIRT" --headless --ticks 1 --phase "${phase%:*}" --screenshot "$work/p.png" ||
+    fail "--ticks 1 --phase ${phase%:*} failed"
+  cmp -s "$work/p.png" "$work/${phase#*:}.png" ||
+    fail "--ticks 1 --phase ${phase%:*} is not the ${phase#*:} frame"
+done
+
 expect_refusal() {
   local option=$1; shift
   "$MIRT" "$@" >"$work/out" 2>"$work/err"
@@ -55,4 +66,7 @@ expect_refusal "--smooth" --headless --smooth
 expect_refusal "--fps" --headless --fps 60
 expect_refusal "--smooth" --bench --smooth
 expect_refusal "--phase" --phase 0.5
+for phase in 0 0.5 1; do
+  expect_refusal "--phase needs a tick" --headless --ticks 0 --phase "$phase"
+done
 echo "PASS"
