@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "files/ShownText.h"
 #include "files/Utf8Path.h"
 #include "game/WorldSetup.h"
 
@@ -43,11 +44,23 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
     return end == outer.end();
 }
 
+// The names a --world error offers: the first few, since a user may have thousands.
 std::string KnownNames(const std::vector<TNamedWorld>& worlds) {
+    constexpr size_t MostNamed = 20;
     std::string names;
-    for (const TNamedWorld& world : worlds)
-        if (!world.Hidden)
-            names += (names.empty() ? "" : ", ") + world.Name;
+    size_t named = 0, more = 0;
+    for (const TNamedWorld& world : worlds) {
+        if (world.Hidden)
+            continue;
+        if (named == MostNamed) {
+            ++more;
+            continue;
+        }
+        names += (names.empty() ? "" : ", ") + ShownName(world.Name);
+        ++named;
+    }
+    if (more > 0)
+        names += " and " + std::to_string(more) + " more";
     return names.empty() ? "none" : names;
 }
 
@@ -85,7 +98,7 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
         std::fprintf(stderr,
                      "mirt: --world %s: no such folder here, nor a world of that name "
                      "(known: %s; see mirt --list-worlds)\n",
-                     given.c_str(), KnownNames(worlds).c_str());
+                     ShownName(given).c_str(), KnownNames(worlds).c_str());
         return false;
     }
     folder.clear();
@@ -116,7 +129,8 @@ std::string BlendCacheFolderFor(const std::string& folder, const TInstallation& 
 
 int ListWorlds(const TInstallation& installation) {
     for (const TNamedWorld& world : NamedWorlds(installation))
-        std::printf("%-12s %s%s\n", world.Name.c_str(), world.Folder.string().c_str(),
+        std::printf("%-12s %s%s\n", ShownName(world.Name).c_str(),
+                    ShownName(world.Folder.string()).c_str(),
                     world.Hidden ? "  (hidden by the user world above)" : "");
     return 0;
 }
