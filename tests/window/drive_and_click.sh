@@ -18,11 +18,15 @@ esac
 
 snapshot() { xwd -silent -id "$MIRT_WINDOW" | md5sum | cut -d' ' -f1; }
 before=$(snapshot)
+# Held until the picture changes: a busy machine may run no tick in a given second.
 xdotool keydown Up keydown Left
-sleep 1.5
+for _ in $(seq 1 100); do
+  sleep 0.1
+  after=$(snapshot)
+  [ "$before" != "$after" ] && break
+done
 xdotool keyup Up keyup Left
-after=$(snapshot)
-[ "$before" != "$after" ] || fail "the picture did not change while driving"
+[ "$before" != "$after" ] || fail "the picture did not change in ten seconds of driving"
 
 xdotool mousemove --window "$MIRT_WINDOW" 320 250 click 1
 sleep 0.2

@@ -5,14 +5,8 @@ MIRT=$1
 ensure_display "$@"
 
 start_mirt
-sleep 0.3
-geometry=$(xwininfo -id "$MIRT_WINDOW")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-w=$(awk '/Width:/ {print $2}' <<<"$geometry")
-h=$(awk '/Height:/ {print $2}' <<<"$geometry")
-[ "$x" = 0 ] && [ "$y" = 0 ] || fail "window at ($x, $y), expected (0, 0)"
-[ "$w" = 640 ] && [ "$h" = 480 ] || fail "client area ${w}x${h}, expected 640x480 without borders"
+# The move on activation, waited for: a busy machine may take longer than any fixed pause.
+expect_geometry "0 0 640 480"
 case "$(window_name)" in
   MIRT | *" ms per frame") ;;
   *) fail "caption is '$(window_name)'" ;;

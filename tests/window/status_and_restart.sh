@@ -44,9 +44,14 @@ grab_band start
 "$GRAB_COMPARE" --crop "$T/grab.xwd" 12 408 90 22 "$T/start-text.png" || fail "cannot crop the grab"
 "$GRAB_COMPARE" --crop "$T/grab.xwd" 540 408 90 22 "$T/start-empty.png" || fail "cannot crop the grab"
 cmp -s "$T/start-text.png" "$T/start-empty.png" && fail "the band shows no status"
-sleep 0.5
-grab_band later
-cmp -s "$T/start-count.png" "$T/later-count.png" || fail "the count changed before the click"
+# Grabbed until the time has moved on (a busy machine may run no tick in a given half second),
+# the count standing still meanwhile.
+for _ in $(seq 1 50); do
+  sleep 0.1
+  grab_band later
+  cmp -s "$T/start-count.png" "$T/later-count.png" || fail "the count changed before the click"
+  cmp -s "$T/start-time.png" "$T/later-time.png" || break
+done
 cmp -s "$T/start-time.png" "$T/later-time.png" && fail "the time in the band stood still"
 wait_band start differ
 cp "$T/now-count.png" "$T/removed-count.png"
