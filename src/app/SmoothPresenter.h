@@ -77,7 +77,7 @@ private:
     bool Ticked = false;
     bool SnapNext = true;
     bool ShowsLastTick = false; // the drawn frame is the last tick's
-    double LastTickAt = 0, EarlierTickAt = 0, IntervalMs = 50;
+    double LastTickAt = 0, EarlierTickAt = 0, IntervalMs = TickMilliseconds;
     // Frames per second over whole seconds, for the title.
     double CountFrom = 0;
     int Counted = 0, Fps = 0;
