@@ -10,6 +10,7 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "platform/KeyCodes.h"
 #include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
@@ -71,7 +72,7 @@ protected:
 };
 
 TEST_F(DefaultWorldTest, TicksAllocateNothing) {
-    uint16_t up = 38, left = 37;
+    uint16_t up = VkUp, left = VkLeft;
     Form.FormKeyDown(up);
     Form.FormKeyDown(left);
     // The terrain workers are started (and allocate) once, before the ticks.
@@ -91,7 +92,7 @@ TEST_F(DefaultWorldTest, TicksAllocateNothing) {
 }
 
 TEST_F(DefaultWorldTest, TicksAllocateNothingInADetailedWideFrameClicksIncluded) {
-    uint16_t up = 38, left = 37;
+    uint16_t up = VkUp, left = VkLeft;
     Form.FormKeyDown(up);
     Form.FormKeyDown(left);
     // The shape's buffers and tables, and the bitmap it is shown in, are made once before.

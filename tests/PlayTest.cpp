@@ -17,6 +17,7 @@
 #include "app/ScheduledRun.h"
 #include "app/StateJson.h"
 #include "game/Picking.h"
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -194,14 +195,14 @@ TEST(Play, RestartsComeFromTheScriptWordAndFreshPressesOfROrEnter) {
         bool Restarts;
     } const cases[] = {
         {{0, TEventKind::KeyDown, 'R'}, false, true},
-        {{0, TEventKind::KeyDown, 13}, false, true},
+        {{0, TEventKind::KeyDown, VkEnter}, false, true},
         {{0, TEventKind::KeyDown, 'R'}, true, false}, // a repeat of a held key
         {{0, TEventKind::KeyUp, 'R'}, true, false},
         {{0, TEventKind::KeyDown, 'T'}, false, false},
         {{0, TEventKind::Click, 0, 'R', 13}, false, false},
     };
     for (const TCase& c : cases) {
-        KeyState['R'] = KeyState[13] = c.HeldBefore;
+        KeyState[VkR] = KeyState[VkEnter] = c.HeldBefore;
         EXPECT_EQ(PressStartsRestart(c.Event), c.Restarts)
             << RecordEventLine(c.Event) << " held " << c.HeldBefore;
     }
