@@ -27,12 +27,6 @@ namespace {
 const char* const HuntKeys = "Left@0-20000,Up@0-60,Up@400-460,Up@900-960";
 constexpr int32_t HuntLimit = 6000;
 
-std::string WithoutCaption(std::string state) {
-    const size_t start = state.find("\"Caption\":");
-    const size_t end = state.find(',', start);
-    return state.erase(start, end + 1 - start);
-}
-
 class TDefaultWorld : public TDefaultWorldGame {
 public:
     TDefaultWorld() { Status.Start(); }
@@ -40,7 +34,7 @@ public:
     std::string Play(const TEventSchedule& schedule) {
         EXPECT_FALSE(Form.SetupFailed) << Host.LastError;
         RunScheduleHeadless(Form, schedule, nullptr, false, &Status);
-        return WithoutCaption(WorldStateJson(Form));
+        return StateWithoutCaption(Form);
     }
     TPlayStatus Status;
 };

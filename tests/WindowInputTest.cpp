@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/Recorder.h"
 #include "app/StateJson.h"
@@ -156,13 +157,7 @@ protected:
         return flags;
     }
     // The world state without the measured frame time.
-    static std::string State(const TForm1& form) {
-        std::string json = WorldStateJson(form);
-        const size_t from = json.find("\"Caption\":\"");
-        if (from != std::string::npos)
-            json.erase(from, json.find('"', from + 11) + 1 - from);
-        return json;
-    }
+    static std::string State(const TForm1& form) { return StateWithoutCaption(form); }
     void AttachPad() {
         const int index =
             SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
