@@ -1,5 +1,7 @@
-// The world generator: file forms, determinism, seamless heights, sprite transparency and
-// the blend cache, on worlds written into temporary folders.
+// The world generator's default world: its height map's range and the seam measure, sprite
+// transparency, the blend cache, overwriting and the command line, on worlds written into
+// temporary folders (the forms of the files, determinism and seamless heights of every style,
+// the default's included, are AssetStylesTest's).
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "Seams.h"
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include "assetgen/AssetGen.h"
-#include "files/CursorFile.h"
 #include "files/Errors.h"
 
 namespace mirt {
@@ -34,10 +34,6 @@ const TWorldPictures& DefaultWorld() {
 std::vector<uint8_t> ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-uint32_t ReadU32(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 class AssetGenFolder : public testing::Test {
@@ -64,117 +60,11 @@ protected:
     fs::path Folder;
 };
 
-TEST_F(AssetGenFolder, FilesHaveTheFormsTheProgramReads) {
-    WriteWorld(DefaultWorld(), Folder, false);
-
-    for (const char* name : {"Summer/ColorMap.bmp", "Summer/ZMap.bmp"}) {
-        auto map = Load(name);
-        ASSERT_TRUE(map);
-        EXPECT_EQ(map->w, 256) << name;
-        EXPECT_EQ(map->h, 256) << name;
-        EXPECT_EQ(map->format->BitsPerPixel, 8) << name;
-    }
-    const std::vector<uint8_t> file = ReadBytes(Folder / "Summer/ColorMap.bmp");
-    ASSERT_GE(file.size(), 54u);
-    EXPECT_EQ(ReadU32(file, 46), 128u) << "colour-table entries in use";
-    auto colorMap = Load("Summer/ColorMap.bmp");
-    ASSERT_TRUE(colorMap);
-    ASSERT_GE(colorMap->format->palette->ncolors, 128);
-    for (int i = 0; i < 128; ++i) {
-        const SDL_Color c = colorMap->format->palette->colors[i];
-        EXPECT_EQ((TRgb{c.r, c.g, c.b}), DefaultWorld().Palette[i]) << "entry " << i;
-    }
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const uint8_t index = static_cast<uint8_t*>(colorMap->pixels)[y * colorMap->pitch + x];
-            ASSERT_LT(index, 128) << "at " << x << "," << y;
-            ASSERT_EQ(index, DefaultWorld().ColorMap[y * 256 + x]) << "row 0 is the top";
-        }
-
-    auto sky = Load("Summer/Sky.bmp");
-    ASSERT_TRUE(sky);
-    EXPECT_GE(sky->w, 640);
-    EXPECT_GE(sky->h, 191);
-    for (const char* name : {"Summer/Tree.bmp", "Summer/U1.bmp", "Summer/U2.bmp"}) {
-        auto sprite = Load(name);
-        ASSERT_TRUE(sprite);
-        EXPECT_EQ(sprite->w, 128) << name;
-        EXPECT_EQ(sprite->h, 128) << name;
-    }
-
-    const std::vector<uint8_t> cursor = ReadBytes(Folder / "CursorCross.cur");
-    TCursorHotspot hotspot{};
-    ASSERT_TRUE(ReadCursorHotspot(cursor.data(), cursor.size(), hotspot));
-    EXPECT_EQ(hotspot.X, 16);
-    EXPECT_EQ(hotspot.Y, 16);
-    SDL_RWops* memory = SDL_RWFromConstMem(cursor.data(), static_cast<int>(cursor.size()));
-    TSurfacePtr picture(IMG_LoadCUR_RW(memory));
-    SDL_RWclose(memory);
-    ASSERT_TRUE(picture) << IMG_GetError();
-    EXPECT_EQ(picture->w, 32);
-    EXPECT_EQ(picture->h, 32);
-    EXPECT_NE(picture->format->Amask, 0u);
-}
-
-TEST(AssetGen, SkyMeetsTheFogAtTheHorizonRowAndWrapsAround) {
-    const std::vector<TRgb>& sky = DefaultWorld().Sky;
-    for (int x = 0; x < SkyWidth; ++x)
-        ASSERT_EQ(sky[190 * SkyWidth + x], (TRgb{119, 113, 117})) << "column " << x;
-    // The step from the last column to the first is no larger than steps inside a row.
-    double seam = 0, inside = 0;
-    for (int y = 0; y < SkyHeight; ++y) {
-        auto at = [&](int x) { return sky[y * SkyWidth + x]; };
-        auto step = [](TRgb a, TRgb b) {
-            return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
-        };
-        seam += step(at(SkyWidth - 1), at(0));
-        for (int x = 1; x < SkyWidth; ++x)
-            inside += step(at(x - 1), at(x));
-    }
-    EXPECT_LE(seam / SkyHeight, 1.5 * inside / (SkyHeight * (SkyWidth - 1)));
-}
-
-TEST(AssetGen, SameSeedSameWorldOtherSeedOtherWorld) {
-    const TWorldPictures again = GenerateWorld(DefaultWorldSeed);
-    const TWorldPictures& first = DefaultWorld();
-    EXPECT_EQ(again.HeightMap, first.HeightMap);
-    EXPECT_EQ(again.ColorMap, first.ColorMap);
-    EXPECT_EQ(again.Palette, first.Palette);
-    EXPECT_EQ(again.Sky, first.Sky);
-    EXPECT_EQ(again.Tree, first.Tree);
-    EXPECT_EQ(again.Unit1, first.Unit1);
-    EXPECT_EQ(again.Unit2, first.Unit2);
-    EXPECT_EQ(again.CursorFile, first.CursorFile);
-
-    const TWorldPictures other = GenerateWorld(DefaultWorldSeed + 1);
-    int differing = 0;
-    for (size_t i = 0; i < other.HeightMap.size(); ++i)
-        differing += std::abs(other.HeightMap[i] - first.HeightMap[i]) > 8;
-    EXPECT_GT(differing, 65536 / 2) << "another seed gives another landscape";
-    EXPECT_NE(other.ColorMap, first.ColorMap);
-    EXPECT_NE(other.Sky, first.Sky);
-}
-
-TEST_F(AssetGenFolder, SameSeedWritesTheSameBytes) {
-    const fs::path a = Folder / "a", b = Folder / "b";
-    WriteWorld(DefaultWorld(), a, false);
-    WriteWorld(GenerateWorld(DefaultWorldSeed), b, false);
-    for (const std::string& name : WorldFileNames())
-        EXPECT_EQ(ReadBytes(a / name), ReadBytes(b / name)) << name;
-}
-
-TEST(AssetGen, HeightMapJoinsAcrossItsEdgesAsSmoothlyAsInside) {
+// The seam measure that the styles' tests hold every height map to (AssetStylesTest) does see a
+// seam: the map cut to its first 200 rows and columns and stretched back to 256 is smooth inside
+// but no longer joins at its edges.
+TEST(AssetGen, TheSeamMeasureSeesACut) {
     const std::vector<uint8_t>& h0 = DefaultWorld().HeightMap;
-    for (uint64_t seed : {DefaultWorldSeed, uint64_t{1}, uint64_t{77}}) {
-        const std::vector<uint8_t> h = seed == DefaultWorldSeed
-                                           ? DefaultWorld().HeightMap
-                                           : RoundHeightField(GenerateHeightField(seed));
-        const TSeam seam = MeasureSeam(h);
-        EXPECT_GT(seam.Inside, 0.5) << "seed " << seed << ": the map is not flat";
-        EXPECT_LE(seam.Edge, 1.5 * seam.Inside) << "seed " << seed;
-    }
-    // The measure does see a seam: the map cut to its first 200 rows and columns and
-    // stretched back to 256 is smooth inside but no longer joins at its edges.
     std::vector<uint8_t> bad(h0.size());
     for (int y = 0; y < MapSize; ++y)
         for (int x = 0; x < MapSize; ++x)

@@ -1,5 +1,6 @@
-// The landscape styles: every style's files pass the forms the program reads, the same seed
-// gives the same bytes, and the summer style is the default world byte for byte.
+// The landscape styles, the default (summer) among them: every style's files pass the forms the
+// program reads, the same seed gives the same world and bytes and another seed another world,
+// and the summer style is the default world byte for byte.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "Seams.h"
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include "assetgen/AssetGen.h"
+#include "files/CursorFile.h"
 
 namespace mirt {
 namespace {
@@ -93,9 +96,15 @@ TEST_P(StyleTest, FilesHaveTheFormsTheProgramReads) {
     }
     const std::vector<uint8_t> colorFile = ReadBytes(folder.Path / "Summer/ColorMap.bmp");
     ASSERT_GE(colorFile.size(), 54u);
-    EXPECT_EQ(colorFile[46] | colorFile[47] << 8, 128) << name << ": colour-table entries";
+    EXPECT_EQ(colorFile[46] | colorFile[47] << 8 | colorFile[48] << 16 | colorFile[49] << 24, 128)
+        << name << ": colour-table entries";
     TSurfacePtr colorMap(SDL_LoadBMP((folder.Path / "Summer/ColorMap.bmp").string().c_str()));
     ASSERT_TRUE(colorMap);
+    ASSERT_GE(colorMap->format->palette->ncolors, PaletteColors);
+    for (int i = 0; i < PaletteColors; ++i) {
+        const SDL_Color c = colorMap->format->palette->colors[i];
+        EXPECT_EQ((TRgb{c.r, c.g, c.b}), world.Palette[i]) << name << ": entry " << i;
+    }
     int used[PaletteColors] = {};
     for (int y = 0; y < MapSize; ++y)
         for (int x = 0; x < MapSize; ++x) {
@@ -158,6 +167,20 @@ TEST_P(StyleTest, FilesHaveTheFormsTheProgramReads) {
     for (size_t i = 0; i < outlines[1].size(); ++i)
         changed += outlines[1][i] != outlines[2][i];
     EXPECT_GT(changed, 300) << name << ": the two actor phases differ in outline";
+
+    // The cursor: a 32 x 32 picture with an alpha channel, its hotspot in the middle.
+    const std::vector<uint8_t> cursor = ReadBytes(folder.Path / "CursorCross.cur");
+    TCursorHotspot hotspot{};
+    ASSERT_TRUE(ReadCursorHotspot(cursor.data(), cursor.size(), hotspot)) << name;
+    EXPECT_EQ(hotspot.X, 16) << name;
+    EXPECT_EQ(hotspot.Y, 16) << name;
+    SDL_RWops* memory = SDL_RWFromConstMem(cursor.data(), static_cast<int>(cursor.size()));
+    TSurfacePtr picture(IMG_LoadCUR_RW(memory));
+    SDL_RWclose(memory);
+    ASSERT_TRUE(picture) << name << ": " << IMG_GetError();
+    EXPECT_EQ(picture->w, 32) << name;
+    EXPECT_EQ(picture->h, 32) << name;
+    EXPECT_NE(picture->format->Amask, 0u) << name;
 }
 
 TEST_P(StyleTest, HeightMapJoinsAtItsEdgesAndLeavesTheStartOpen) {
@@ -180,19 +203,35 @@ TEST_P(StyleTest, HeightMapJoinsAtItsEdgesAndLeavesTheStartOpen) {
     }
 }
 
-TEST_P(StyleTest, SameSeedSameBytesOtherSeedOtherWorld) {
+TEST_P(StyleTest, SameSeedSameWorldAndBytesOtherSeedOtherWorld) {
     const TWorldStyle style = GetParam();
     const char* name = WorldStyleName(style);
+    const TWorldPictures& first = StyleWorld(style);
+    const TWorldPictures again = GenerateWorld(DefaultWorldSeed, style);
+    EXPECT_EQ(again.HeightMap, first.HeightMap) << name;
+    EXPECT_EQ(again.ColorMap, first.ColorMap) << name;
+    EXPECT_EQ(again.Palette, first.Palette) << name;
+    EXPECT_EQ(again.Sky, first.Sky) << name;
+    EXPECT_EQ(again.Tree, first.Tree) << name;
+    EXPECT_EQ(again.Unit1, first.Unit1) << name;
+    EXPECT_EQ(again.Unit2, first.Unit2) << name;
+    EXPECT_EQ(again.CursorFile, first.CursorFile) << name;
     TScratchFolder folder(std::string(name) + "-again");
-    WriteWorld(StyleWorld(style), folder.Path / "a", false);
-    WriteWorld(GenerateWorld(DefaultWorldSeed, style), folder.Path / "b", false);
+    WriteWorld(first, folder.Path / "a", false);
+    WriteWorld(again, folder.Path / "b", false);
     for (const std::string& file : WorldFileNames())
         EXPECT_EQ(ReadBytes(folder.Path / "a" / file), ReadBytes(folder.Path / "b" / file))
             << name << ": " << file;
 
     const TWorldPictures other = GenerateWorld(DefaultWorldSeed + 1, style);
-    EXPECT_NE(other.HeightMap, StyleWorld(style).HeightMap) << name;
-    EXPECT_NE(other.Sky, StyleWorld(style).Sky) << name;
+    int differing = 0;
+    for (size_t i = 0; i < other.HeightMap.size(); ++i)
+        differing += std::abs(other.HeightMap[i] - first.HeightMap[i]) > 8;
+    // More than half the map, but for the islands, whose sea floor lies alike in any world.
+    const int most = style == TWorldStyle::Islands ? MapSize * MapSize / 3 : MapSize * MapSize / 2;
+    EXPECT_GT(differing, most) << name << ": another seed, another landscape";
+    EXPECT_NE(other.ColorMap, first.ColorMap) << name;
+    EXPECT_NE(other.Sky, first.Sky) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStyles, StyleTest, testing::ValuesIn(AllStyles),

@@ -18,12 +18,6 @@
 
 namespace mirt::testing_runs {
 
-inline std::string WithoutCaption(std::string state) {
-    const size_t start = state.find("\"Caption\":");
-    const size_t end = state.find(',', start);
-    return state.erase(start, end + 1 - start);
-}
-
 // Where two states first differ, with some text of each around it.
 inline std::string FirstDifference(const std::string& a, const std::string& b) {
     size_t at = 0;

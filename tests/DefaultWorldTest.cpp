@@ -10,6 +10,7 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "platform/KeyCodes.h"
 #include "render/ShapedFrame.h"
 #include "render/TerrainWorkers.h"
 #include "world/World.h"
@@ -70,49 +71,53 @@ protected:
     TForm1 Form{Host};
 };
 
-TEST_F(DefaultWorldTest, TicksAllocateNothing) {
-    uint16_t up = 38, left = 37;
-    Form.FormKeyDown(up);
-    Form.FormKeyDown(left);
-    // The terrain workers are started (and allocate) once, before the ticks.
-    for (const int threads : {1, 2}) {
-        SCOPED_TRACE(testing::Message() << threads << " terrain threads");
-        StartTerrainWorkers(threads);
-        Allocations = 0;
-        CountAllocations = true;
-        for (int tick = 0; tick < 50; ++tick)
-            Form.Timer1Timer();
-        CountAllocations = false;
-        StopTerrainWorkers();
-        EXPECT_EQ(Allocations, 0);
-    }
-    EXPECT_EQ(FrameCount, 100);
-    EXPECT_EQ(Host.FramesDrawn, 100);
-}
+// Ticks allocate nothing, on one terrain thread and on two: in the plain frame, and in a detailed
+// wide frame with a click after every tick (picked in the exact frame, drawn for it). The
+// terrain workers are started (and allocate) once before the counted ticks, and so are a
+// shape's buffers and tables and the bitmap it is shown in (by one tick in that shape).
+struct TAllocationCase {
+    const char* Name;
+    bool Detailed; // at detail 3, 21:9, clicked after every tick
+    int Ticks;     // counted, on each number of threads
+    int FramesDrawn;
+};
 
-TEST_F(DefaultWorldTest, TicksAllocateNothingInADetailedWideFrameClicksIncluded) {
-    uint16_t up = 38, left = 37;
+class TickAllocations : public DefaultWorldTest,
+                        public testing::WithParamInterface<TAllocationCase> {};
+
+TEST_P(TickAllocations, TicksAllocateNothing) {
+    const TAllocationCase& c = GetParam();
+    uint16_t up = VkUp, left = VkLeft;
     Form.FormKeyDown(up);
     Form.FormKeyDown(left);
-    // The shape's buffers and tables, and the bitmap it is shown in, are made once before.
-    SetFrameShape(ShapeFor(3, 21, 9));
-    Form.Timer1Timer();
+    if (c.Detailed) {
+        SetFrameShape(ShapeFor(3, 21, 9));
+        Form.Timer1Timer();
+    }
     for (const int threads : {1, 2}) {
         SCOPED_TRACE(testing::Message() << threads << " terrain threads");
         StartTerrainWorkers(threads);
         Allocations = 0;
         CountAllocations = true;
-        for (int tick = 0; tick < 20; ++tick) {
+        for (int tick = 0; tick < c.Ticks; ++tick) {
             Form.Timer1Timer();
-            Form.FormMouseDown(320, 250); // picked in the exact frame, drawn for it
+            if (c.Detailed)
+                Form.FormMouseDown(320, 250);
         }
         CountAllocations = false;
         StopTerrainWorkers();
         EXPECT_EQ(Allocations, 0);
     }
     SetFrameShape({});
-    EXPECT_EQ(Host.FramesDrawn, 41);
+    EXPECT_EQ(FrameCount, c.FramesDrawn);
+    EXPECT_EQ(Host.FramesDrawn, c.FramesDrawn);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultWorldTest, TickAllocations,
+    testing::Values(TAllocationCase{"PlainFrame", false, 50, 100},
+                    TAllocationCase{"DetailedWideFrameClicksIncluded", true, 20, 41}),
+    [](const testing::TestParamInfo<TAllocationCase>& info) { return info.param.Name; });
 
 TEST_F(DefaultWorldTest, AClickOnADrawnPixelRemovesTheActorFromTheNextFrame) {
     Form.Timer1Timer();

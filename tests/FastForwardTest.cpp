@@ -41,7 +41,7 @@ struct TOutcome {
 };
 
 TOutcome OutcomeOf(const TDefaultWorld& world) {
-    return {WithoutCaption(WorldStateJson(world.Form)),
+    return {StateWithoutCaption(world.Form),
             std::vector<uint16_t>(&FrameBuffer[0][0], &FrameBuffer[0][0] + sizeof FrameBuffer / 2),
             std::vector<uint8_t>(&DepthBuffer[0][0], &DepthBuffer[0][0] + sizeof DepthBuffer),
             world.Host.FramesDrawn};

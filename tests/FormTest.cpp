@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "platform/KeyCodes.h"
 #include "platform/VirtualKeys.h"
 #include "world/World.h"
 
@@ -27,11 +28,11 @@ TEST_F(FormTest, StartsHiddenWithItsDesignTimeValues) {
 }
 
 TEST_F(FormTest, EscClosesAndStillSetsItsEntry) {
-    uint16_t key = 27;
+    uint16_t key = VkEscape;
     Form.FormKeyDown(key);
     EXPECT_TRUE(Host.CloseRequested);
-    EXPECT_EQ(KeyState[27], 1);
-    EXPECT_EQ(key, 27);
+    EXPECT_EQ(KeyState[VkEscape], 1);
+    EXPECT_EQ(key, VkEscape);
 }
 
 TEST_F(FormTest, KeyCodesFrom255OnChangeNothing) {
@@ -44,19 +45,19 @@ TEST_F(FormTest, KeyCodesFrom255OnChangeNothing) {
     uint16_t key = 255;
     Form.FormKeyDown(key);
     EXPECT_EQ(KeyState[255], 0);
-    uint16_t up = 38;
+    uint16_t up = VkUp;
     Form.FormKeyDown(up);
     Form.FormKeyDown(up); // auto-repeat
-    EXPECT_EQ(KeyState[38], 1);
+    EXPECT_EQ(KeyState[VkUp], 1);
     Form.FormKeyUp(up);
-    EXPECT_EQ(KeyState[38], 0);
+    EXPECT_EQ(KeyState[VkUp], 0);
 }
 
 TEST_F(FormTest, ActivationClearsKeysAndReplacesTheWindow) {
-    uint16_t left = 37;
+    uint16_t left = VkLeft;
     Form.FormKeyDown(left);
     Form.FormActivate();
-    EXPECT_EQ(KeyState[37], 0);
+    EXPECT_EQ(KeyState[VkLeft], 0);
     EXPECT_TRUE(Form.Timer1.Enabled);
     EXPECT_EQ(Host.Left, 0);
     EXPECT_EQ(Host.Top, 0);
@@ -68,10 +69,10 @@ TEST_F(FormTest, ActivationClearsKeysAndReplacesTheWindow) {
     EXPECT_FALSE(Form.Timer1.Enabled);
     Form.FormKeyDown(left);
     Form.FormDeactivate();
-    EXPECT_EQ(KeyState[37], 1);
+    EXPECT_EQ(KeyState[VkLeft], 1);
     Host.PlaceWindow(100, 200, 300, 400); // the user moved it meanwhile
     Form.FormActivate();
-    EXPECT_EQ(KeyState[37], 0);
+    EXPECT_EQ(KeyState[VkLeft], 0);
     EXPECT_EQ(Host.Left, 0);
     EXPECT_EQ(Host.Width, 640);
 }
@@ -82,6 +83,7 @@ TEST_F(FormTest, FailedSetupNeverStartsTheTimer) {
     EXPECT_FALSE(Form.Timer1.Enabled);
 }
 
+// In Windows' numbers, not KeyCodes.h's names: records and input scripts hold these numbers.
 TEST(VirtualKeys, TranslatesTheKeysTheGameReadsAndMore) {
     struct {
         SDL_Keycode Sdl;

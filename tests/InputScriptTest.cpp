@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/InputScript.h"
+#include "platform/KeyCodes.h"
 
 namespace mirt {
 namespace {
@@ -11,8 +12,8 @@ namespace {
 TEST(InputScript, ParsesEveryKindOfKeyAndTickRange) {
     const auto keys = ParseKeyScript("Up@0-10,Left@3,1@5-6,q@2,Esc@9,27@1-2,300@4");
     ASSERT_EQ(keys.size(), 7u);
-    const TScriptedKey expected[] = {{38, 0, 10}, {37, 3, 4}, {49, 5, 6}, {81, 2, 3},
-                                     {27, 9, 10}, {27, 1, 2}, {300, 4, 5}};
+    const TScriptedKey expected[] = {{VkUp, 0, 10},     {VkLeft, 3, 4}, {'1', 5, 6}, {'Q', 2, 3},
+                                     {VkEscape, 9, 10}, {27, 1, 2},     {300, 4, 5}};
     for (size_t i = 0; i < keys.size(); ++i) {
         EXPECT_EQ(keys[i].Key, expected[i].Key) << i;
         EXPECT_EQ(keys[i].From, expected[i].From) << i;

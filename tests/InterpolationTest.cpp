@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameCompare.h"
+#include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "app/InputScript.h"
@@ -125,11 +126,7 @@ protected:
             std::filesystem::current_path(Previous);
         ResetWorld();
     }
-    static std::string State(const TForm1& form) {
-        std::string state = WorldStateJson(form);
-        const size_t start = state.find("\"Caption\":");
-        return state.erase(start, state.find(',', start) + 1 - start);
-    }
+    static std::string State(const TForm1& form) { return StateWithoutCaption(form); }
     THeadlessHost Host;
     TForm1 Form{Host};
     std::filesystem::path Previous;

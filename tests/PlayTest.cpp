@@ -17,6 +17,7 @@
 #include "app/ScheduledRun.h"
 #include "app/StateJson.h"
 #include "game/Picking.h"
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -26,12 +27,6 @@ namespace {
 const char* const HuntKeys = "Left@0-20000,Up@0-60,Up@400-460,Up@900-960";
 constexpr int32_t HuntLimit = 6000;
 
-std::string WithoutCaption(std::string state) {
-    const size_t start = state.find("\"Caption\":");
-    const size_t end = state.find(',', start);
-    return state.erase(start, end + 1 - start);
-}
-
 class TDefaultWorld : public TDefaultWorldGame {
 public:
     TDefaultWorld() { Status.Start(); }
@@ -39,7 +34,7 @@ public:
     std::string Play(const TEventSchedule& schedule) {
         EXPECT_FALSE(Form.SetupFailed) << Host.LastError;
         RunScheduleHeadless(Form, schedule, nullptr, false, &Status);
-        return WithoutCaption(WorldStateJson(Form));
+        return StateWithoutCaption(Form);
     }
     TPlayStatus Status;
 };
@@ -194,14 +189,14 @@ TEST(Play, RestartsComeFromTheScriptWordAndFreshPressesOfROrEnter) {
         bool Restarts;
     } const cases[] = {
         {{0, TEventKind::KeyDown, 'R'}, false, true},
-        {{0, TEventKind::KeyDown, 13}, false, true},
+        {{0, TEventKind::KeyDown, VkEnter}, false, true},
         {{0, TEventKind::KeyDown, 'R'}, true, false}, // a repeat of a held key
         {{0, TEventKind::KeyUp, 'R'}, true, false},
         {{0, TEventKind::KeyDown, 'T'}, false, false},
         {{0, TEventKind::Click, 0, 'R', 13}, false, false},
     };
     for (const TCase& c : cases) {
-        KeyState['R'] = KeyState[13] = c.HeldBefore;
+        KeyState[VkR] = KeyState[VkEnter] = c.HeldBefore;
         EXPECT_EQ(PressStartsRestart(c.Event), c.Restarts)
             << RecordEventLine(c.Event) << " held " << c.HeldBefore;
     }

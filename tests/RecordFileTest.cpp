@@ -13,6 +13,7 @@
 #include "app/InputScript.h"
 #include "app/RecordFile.h"
 #include "app/Recorder.h"
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -27,11 +28,11 @@ bool SameEvent(const TGameEvent& a, const TGameEvent& b) {
 TEST(RecordFile, EveryEventReadsBackAsWritten) {
     const TGameEvent events[] = {
         {0, TEventKind::Activate},           {0, TEventKind::Render},
-        {0, TEventKind::KeyDown, 38},        {3, TEventKind::KeyDown, '3'},
-        {3, TEventKind::KeyDown, 'Q'},       {4, TEventKind::KeyUp, 9},
-        {4, TEventKind::KeyDown, 222},       {7, TEventKind::Click, 0, 320, 250},
+        {0, TEventKind::KeyDown, VkUp},      {3, TEventKind::KeyDown, '3'},
+        {3, TEventKind::KeyDown, 'Q'},       {4, TEventKind::KeyUp, VkTab},
+        {4, TEventKind::KeyDown, VkQuote},   {7, TEventKind::Click, 0, 320, 250},
         {7, TEventKind::Deactivate},         {7, TEventKind::Click, 0, -3, 100000},
-        {7, TEventKind::Activate},           {12, TEventKind::KeyUp, 38},
+        {7, TEventKind::Activate},           {12, TEventKind::KeyUp, VkUp},
         {MaxRecordTicks, TEventKind::Close},
     };
     std::string text = RecordHeader(0x0badcafe);
@@ -58,7 +59,7 @@ TEST(RecordFile, EveryKeyCodeHasANameThatReadsBack) {
         ASSERT_TRUE(ParseKeyName(name, read)) << code << " as '" << name << "'";
         ASSERT_EQ(read, code) << "'" << name << "'";
     }
-    EXPECT_EQ(KeyName(27), "Esc");
+    EXPECT_EQ(KeyName(VkEscape), "Esc");
     EXPECT_EQ(KeyName(9), "09"); // Tab, not the digit key 9
 }
 
@@ -154,9 +155,9 @@ TEST(RecordFile, ARecorderStopsAtADayOfPlay) {
         ASSERT_TRUE(recorder.Create(path, false, 0x0badcafe)) << recorder.Error();
         ::testing::internal::CaptureStderr();
         recorder.Write({0, TEventKind::Activate});
-        recorder.Write({MaxRecordTicks, TEventKind::KeyDown, 38});
+        recorder.Write({MaxRecordTicks, TEventKind::KeyDown, VkUp});
         if (endTick > MaxRecordTicks + 1)
-            recorder.Write({MaxRecordTicks + 1, TEventKind::KeyUp, 38});
+            recorder.Write({MaxRecordTicks + 1, TEventKind::KeyUp, VkUp});
         EXPECT_TRUE(recorder.Finish(endTick));
         const std::string warning = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(warning.find("a day of play") != std::string::npos, endTick > MaxRecordTicks)
@@ -203,11 +204,11 @@ TEST(Schedule, AScriptBecomesTheEventsOfItsTicksInOrder) {
     const std::vector<TScriptedClick> clicks = {{4, 10, 20}, {1, 7, 8}, {8, 1, 1}};
     const TEventSchedule schedule = ScheduleFromScript(keys, clicks, 8);
     const TGameEvent expected[] = {
-        {0, TEventKind::Activate},         {0, TEventKind::KeyDown, 38},
-        {2, TEventKind::Click, 0, 7, 8},   {2, TEventKind::KeyDown, 37},
+        {0, TEventKind::Activate},         {0, TEventKind::KeyDown, VkUp},
+        {2, TEventKind::Click, 0, 7, 8},   {2, TEventKind::KeyDown, VkLeft},
         {5, TEventKind::Click, 0, 10, 20}, // a click after tick 4 comes before tick 5's keys
-        {5, TEventKind::KeyUp, 38},        {5, TEventKind::KeyUp, 37},
-        {5, TEventKind::KeyDown, '3'},     {5, TEventKind::KeyDown, 40},
+        {5, TEventKind::KeyUp, VkUp},      {5, TEventKind::KeyUp, VkLeft},
+        {5, TEventKind::KeyDown, '3'},     {5, TEventKind::KeyDown, VkDown},
         {6, TEventKind::KeyUp, '3'},
     };
     EXPECT_EQ(schedule.EndTick, 8);
@@ -223,20 +224,20 @@ TEST(Schedule, AScriptBecomesTheEventsOfItsTicksInOrder) {
 
 TEST(Schedule, ARecordLeavesOutKeyEventsThatChangeNothing) {
     ResetWorld();
-    KeyState[38] = 1;
+    KeyState[VkUp] = 1;
     struct {
         TGameEvent Event;
         bool Changes;
     } const cases[] = {
-        {{0, TEventKind::KeyDown, 38}, false},   {{0, TEventKind::KeyDown, 37}, true},
-        {{0, TEventKind::KeyUp, 38}, true},      {{0, TEventKind::KeyUp, 37}, false},
+        {{0, TEventKind::KeyDown, VkUp}, false}, {{0, TEventKind::KeyDown, VkLeft}, true},
+        {{0, TEventKind::KeyUp, VkUp}, true},    {{0, TEventKind::KeyUp, VkLeft}, false},
         {{0, TEventKind::KeyDown, 255}, false},  {{0, TEventKind::KeyUp, 300}, false},
         {{0, TEventKind::Click, 0, 1, 1}, true}, {{0, TEventKind::Activate}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EventChangesWorld(c.Event), c.Changes) << RecordEventLine(c.Event);
-    KeyState[27] = 1;
-    EXPECT_TRUE(EventChangesWorld({0, TEventKind::KeyDown, 27})) << "Esc always closes";
+    KeyState[VkEscape] = 1;
+    EXPECT_TRUE(EventChangesWorld({0, TEventKind::KeyDown, VkEscape})) << "Esc always closes";
     ResetWorld();
 }
 

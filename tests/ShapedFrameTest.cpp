@@ -81,7 +81,7 @@ std::string PlayInShape(const TEventSchedule& schedule, const TFrameShape& shape
     SetFrameShape(shape);
     EXPECT_EQ(RunScheduleHeadless(world.Form, schedule, recorder, everyFrame), schedule.EndTick);
     SetFrameShape({});
-    return WithoutCaption(WorldStateJson(world.Form));
+    return StateWithoutCaption(world.Form);
 }
 
 TEST_F(ShapedFrame, TheGameIsTheSameWhateverTheShapeClicksIncluded) {

@@ -38,7 +38,7 @@ std::string PlaySmoothly(const TEventSchedule& schedule, const TFrameShape& firs
     while (next < schedule.Events.size())
         DispatchGameEvent(world.Form, schedule.Events[next++], nullptr);
     SetFrameShape({});
-    return WithoutCaption(WorldStateJson(world.Form));
+    return StateWithoutCaption(world.Form);
 }
 
 TEST(SmoothShapes, ClicksBetweenBlendedFramesPickAsWithoutSmoothMotion) {
@@ -52,7 +52,7 @@ TEST(SmoothShapes, ClicksBetweenBlendedFramesPickAsWithoutSmoothMotion) {
     {
         TDefaultWorld world;
         RunScheduleHeadless(world.Form, schedule, nullptr, true);
-        exact = WithoutCaption(WorldStateJson(world.Form));
+        exact = StateWithoutCaption(world.Form);
     }
     struct {
         const char* Name;

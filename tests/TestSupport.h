@@ -1,5 +1,5 @@
-// What several test files share: reading a file whole, and a game on the default world that
-// the build writes beside mirt.
+// What several test files share: reading a file whole, a state without its measured caption,
+// and a game on the default world that the build writes beside mirt.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
+#include "app/StateJson.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -17,6 +18,20 @@ namespace mirt {
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// A state as --state writes it (WorldStateJson) without its "Caption", whose measured frame time
+// differs from run to run; the shell tests' strip_caption (tests/state.bash) does the same.
+inline std::string WithoutCaption(std::string state) {
+    const size_t start = state.find("\"Caption\":");
+    if (start != std::string::npos)
+        state.erase(start, state.find(',', start) + 1 - start);
+    return state;
+}
+
+// The form's world state without its caption.
+inline std::string StateWithoutCaption(const TForm1& form) {
+    return WithoutCaption(WorldStateJson(form));
 }
 
 // Whether the build has written the default world (the tests that play it skip without).

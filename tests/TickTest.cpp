@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/HeadlessHost.h"
 #include "game/WorldSetup.h"
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -71,8 +72,8 @@ TEST_F(TickTest, TheHighestDigitWinsAndStays) {
 }
 
 TEST_F(TickTest, UpAndDownTogetherBrake) {
-    Press(38);
-    Press(40);
+    Press(VkUp);
+    Press(VkDown);
     Form.Timer1Timer();
     EXPECT_FLOAT_EQ(Actors[PlayerIndex].Speed, -0.0004f);
 }
@@ -82,7 +83,7 @@ TEST_F(TickTest, ReadoutFallsToZeroAndOnlyThePlayerMoves) {
         if (actor.Active && actor.Kind != 1)
             DestroyActor(actor);
     const float x = Actors[5].X;
-    Press(38);
+    Press(VkUp);
     Form.Timer1Timer();
     EXPECT_STREQ(Form.Button1.Caption, "0");
     EXPECT_EQ(Actors[5].X, x);

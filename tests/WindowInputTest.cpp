@@ -14,19 +14,19 @@
 
 #include <SDL.h>
 
+#include "TestSupport.h"
 #include "app/Form1.h"
 #include "app/Recorder.h"
 #include "app/StateJson.h"
 #include "app/WindowedRun.h"
 #include "app/WorldFingerprint.h"
 #include "game/Picking.h"
+#include "platform/KeyCodes.h"
 #include "platform/SdlWindow.h"
 #include "world/World.h"
 
 namespace mirt {
 namespace {
-
-constexpr uint16_t VkLeft = 37, VkUp = 38, VkRight = 39;
 
 struct TPick {
     int X = -1, Y = -1;
@@ -157,13 +157,7 @@ protected:
         return flags;
     }
     // The world state without the measured frame time.
-    static std::string State(const TForm1& form) {
-        std::string json = WorldStateJson(form);
-        const size_t from = json.find("\"Caption\":\"");
-        if (from != std::string::npos)
-            json.erase(from, json.find('"', from + 11) + 1 - from);
-        return json;
-    }
+    static std::string State(const TForm1& form) { return StateWithoutCaption(form); }
     void AttachPad() {
         const int index =
             SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
@@ -276,7 +270,7 @@ TEST_F(WindowInputTest, TheWindowsOwnKeysReachNeitherKeyStateNorTheGame) {
     enter.key.keysym.sym = SDLK_RETURN;
     Push(enter);
     Pump();
-    EXPECT_EQ(KeyState[13], 1); // Enter alone is an ordinary key
+    EXPECT_EQ(KeyState[VkEnter], 1); // Enter alone is an ordinary key
 }
 
 // A detail request (the page's control) arrives in turn with the keys as F9's event, carrying
@@ -299,7 +293,7 @@ TEST_F(WindowInputTest, ADetailRequestIsF9sEventCarryingItsDetail) {
         DispatchWindowEvent(*Form, event);
     }
     EXPECT_EQ(details, (std::vector<int>{3, 0, 0, 2}));
-    EXPECT_EQ(KeyState[120], 0); // F9 is the window's: the game never holds it
+    EXPECT_EQ(KeyState[VkF9], 0); // F9 is the window's: the game never holds it
 }
 
 // The same drive twice, once by keys and once by the pad, must leave the same world.
@@ -424,9 +418,9 @@ TEST_F(WindowInputTest, PadButtonsClickAtThePointerSetTheViewAndQuit) {
     PadButton(SDL_CONTROLLER_BUTTON_A, false);
 
     PadButton(SDL_CONTROLLER_BUTTON_B, true); // east: key 3
-    EXPECT_EQ(KeyState[51], 1);
+    EXPECT_EQ(KeyState[VkDigit3], 1);
     PadButton(SDL_CONTROLLER_BUTTON_B, false);
-    EXPECT_EQ(KeyState[51], 0);
+    EXPECT_EQ(KeyState[VkDigit3], 0);
     EXPECT_FALSE(Form->Closed);
     PadButton(SDL_CONTROLLER_BUTTON_BACK, true);
     EXPECT_TRUE(Form->Closed);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/KeyCodes.h"
 #include "world/World.h"
 
 namespace mirt {
@@ -35,13 +36,13 @@ TEST(World, GeneratorAfterSeedTwelve) {
 TEST(World, ResetClearsEveryTable) {
     HeightMap[3][4] = 7;
     FogTable[23][65535] = 1;
-    KeyState[38] = 1;
+    KeyState[VkUp] = 1;
     Actors[40].Active = 1;
     FrameCount = 9;
     ResetWorld();
     EXPECT_EQ(HeightMap[3][4], 0);
     EXPECT_EQ(FogTable[23][65535], 0);
-    EXPECT_EQ(KeyState[38], 0);
+    EXPECT_EQ(KeyState[VkUp], 0);
     EXPECT_EQ(Actors[40].Active, 0);
     EXPECT_EQ(FrameCount, 0);
 }

@@ -10,6 +10,9 @@
   const CrispShare = 0.85;
   // The room the on-screen controls take beside the frame (each side) or below it.
   const PadBeside = 136, PadBelow = 150;
+  // The keys the page presses, by the game's virtual-key codes (src/platform/KeyCodes.h; the page
+  // tests check that they agree); the on-screen buttons name theirs in data-key.
+  const Vk = { Left: 37, Up: 38, Right: 39, Down: 40, Digit1: 49, Digit2: 50, Digit3: 51, R: 82 };
 
   const $ = (id) => document.getElementById(id);
   const root = document.documentElement, stage = $('stage'), play = $('play'), frame = $('frame');
@@ -195,7 +198,7 @@
 
   // Each button holds its key while a finger (or the mouse) stays on it.
   for (const button of document.querySelectorAll('.pad button')) {
-    const key = Number(button.dataset.key);
+    const key = Vk[button.dataset.key];
     let holder = null;
     const release = () => {
       if (holder === null) return;
@@ -230,8 +233,8 @@
     if (!isPaused()) return;
     paused.hidden = true;
     if (restart) {
-      press(82, true);
-      press(82, false);
+      press(Vk.R, true);
+      press(Vk.R, false);
     }
     hook('pause')(0);
     document.activeElement?.blur?.();

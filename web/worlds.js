@@ -8,6 +8,7 @@
 
   const Styles = ['summer', 'alpine', 'islands', 'canyon'];
   const DefaultStyle = 'summer', DefaultSeed = '276';
+  // As src/world/WorldFiles.h names them (test/worlds.test.mjs checks that they agree).
   const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
     'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
   const RecordFolder = '/records';

@@ -25,6 +25,7 @@
 #include "render/TerrainWorkers.h"
 #include "world/BlendCacheFile.h"
 #include "world/World.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
@@ -185,7 +186,7 @@ double TimeInterpolation() {
 int RunBench(int GapMilliseconds, const TFrameShape& shape) {
     try {
         std::error_code ignored;
-        std::filesystem::remove(BlendCacheFile(WorldFilePath("Summer\\ColorMap.bmp")), ignored);
+        std::filesystem::remove(BlendCacheFile(WorldFilePath(ColorMapFile)), ignored);
         const double cold = TimeSetup();
         const double warm = TimeSetup();
         std::printf("World setup: %.1f ms without the blend cache, %.1f ms with it\n", cold, warm);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "app/Tick.h"
 #include "files/Bitmap.h"
 #include "platform/FormHost.h"
 
@@ -37,7 +38,7 @@ public:
     TButton Button1{"Button1", 284, 376, 75, 25, 0, false};
     TButton Button2{"Render", 204, 376, 75, 25, 1, false};
     TButton Button3{"ManualControl", 364, 376, 93, 25, 2, false};
-    TTimer Timer1{false, 50};
+    TTimer Timer1{false, TickMilliseconds};
     bool HasActiveControl = false;
     bool Closed = false;
     // Set when the world setup failed: the timer then stays off on a half-built world.

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "app/Tick.h"
+
 namespace mirt {
 
 struct TGameEvent;
 
-// The form's timer interval: a tick is 50 ms of play, and ticks run only while the window is
-// active, so the time played stands still with the world.
-constexpr int32_t TickMilliseconds = 50;
+// The time played counts ticks (app/Tick.h), which run only while the window is active, so it
+// stands still with the world.
 // Room for one line of the status, its terminating zero included.
 constexpr int StatusLineCapacity = 64;
 
@@ -47,7 +48,7 @@ private:
     int32_t FinishTicks = -1;
 };
 
-// Ticks as seconds with two decimals ("12.35"): every tick is a whole 50 ms.
+// Ticks as seconds with two decimals ("12.35"): a tick is a whole number of hundredths.
 std::string SecondsText(int32_t ticks);
 
 // The two lines of the status as they stand after `ticksShown` ticks (the window composes them

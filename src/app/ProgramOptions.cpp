@@ -71,11 +71,13 @@ void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
     app.add_option("--record", options.Record,
                    "Write the game's events to FILE as it runs (a new file unless --force);\n"
                    "a record holds at most a day of play: " +
-                       std::to_string(MaxRecordTicks) + " ticks at 20 a second")
+                       std::to_string(MaxRecordTicks) + " ticks at " +
+                       std::to_string(TicksPerSecond) + " a second")
         ->type_name("FILE");
     app.add_option("--replay", options.Replay,
-                   "Play the game recorded in FILE: headless as fast as it can, in a window at\n"
-                   "20 ticks a second (only Esc and closing the window are taken)")
+                   "Play the game recorded in FILE: headless as fast as it can, in a window at\n" +
+                       std::to_string(TicksPerSecond) +
+                       " ticks a second (only Esc and closing the window are taken)")
         ->type_name("FILE");
     app.add_flag("--force", options.Force,
                  "Replace an existing --record file; --replay a record of another world");

@@ -83,7 +83,8 @@ TGameEvent ReadEventLine(std::string_view line, int lineNumber, bool& isEnd) {
     long tick = 0;
     if (!ReadNumber(words[0], 0, MaxRecordTicks, tick))
         throw bad("the tick " + Quoted(words[0]) + " is not a whole number from 0 to " +
-                  std::to_string(MaxRecordTicks) + " (a day of play at 20 ticks a second)");
+                  std::to_string(MaxRecordTicks) + " (a day of play at " +
+                  std::to_string(TicksPerSecond) + " ticks a second)");
     TGameEvent event;
     event.Tick = static_cast<int32_t>(tick);
     isEnd = words[1] == "end";

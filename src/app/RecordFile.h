@@ -18,15 +18,16 @@
 #include <string_view>
 
 #include "app/GameEvents.h"
+#include "app/Tick.h"
 
 namespace mirt {
 
 constexpr int RecordVersion = 1;
 
-// The most ticks a record holds: a day of play at 20 ticks a second, far beyond any session
+// The most ticks a record holds: a day of play, far beyond any session
 // and a few minutes of a headless replay. A record that goes further is refused; a game that
 // goes on longer is recorded up to here (TRecorder).
-constexpr int32_t MaxRecordTicks = 24 * 60 * 60 * 20;
+constexpr int32_t MaxRecordTicks = 24 * 60 * 60 * TicksPerSecond;
 
 // The first line, with its newline.
 std::string RecordHeader(uint32_t worldFingerprint);

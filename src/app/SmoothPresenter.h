@@ -87,7 +87,7 @@ private:
     bool SnapNext = true;
     bool ShowsLastTick = false; // the drawn frame is the last tick's
     double WantedSince = 0;     // when frames were last wanted again (a tick after none were)
-    double LastTickAt = 0, EarlierTickAt = 0, IntervalMs = 50;
+    double LastTickAt = 0, EarlierTickAt = 0, IntervalMs = TickMilliseconds;
     // Frames per second over whole seconds, for the title.
     double CountFrom = 0;
     int Counted = 0, Fps = 0;

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <system_error>
 
+#include "files/Bitmap.h"
 #include "files/ShownText.h"
 #include "files/Utf8Path.h"
 #include "game/WorldSetup.h"
+#include "world/WorldFiles.h"
 
 namespace mirt {
 
@@ -102,7 +104,7 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
         return false;
     }
     folder.clear();
-    if (fs::is_regular_file("Summer/ColorMap.bmp", error) || !installation.Installed)
+    if (fs::is_regular_file(HostPath(ColorMapFile), error) || !installation.Installed)
         return true;
     const fs::path world = InstalledWorldsFolder(installation) / DefaultWorldName;
     const std::string missing = FirstMissingWorldFile(world.string());

@@ -1,15 +1,9 @@
-// SDL keycode to virtual-key code table.
-//
-//   Backspace 8, Tab 9, Enter 13, Shift 16, Ctrl 17, Alt 18, Pause 19, Caps Lock 20, Esc 27,
-//   Space 32, Page Up 33, Page Down 34, End 35, Home 36, Left 37, Up 38, Right 39, Down 40,
-//   Insert 45, Delete 46, digits '0'..'9' 48..57, letters 'A'..'Z' 65..90 (either case),
-//   keypad 0..9 96..105, keypad * 106, + 107, - 109, . 110, / 111, F1..F24 112..135,
-//   Num Lock 144, Scroll Lock 145, ; 186, = 187, , 188, - 189, . 190, / 191, ` 192, [ 219,
-//   \ 220, ] 221, ' 222.
-// The left and right modifier keys both give the shared code (Shift 16, not 160/161).
+// SDL keycode to virtual-key code table (the codes are named in platform/KeyCodes.h).
 #include "platform/VirtualKeys.h"
 
 #include <SDL.h>
+
+#include "platform/KeyCodes.h"
 
 namespace mirt {
 
@@ -21,44 +15,65 @@ struct TKeyPair {
 };
 
 constexpr TKeyPair KeyTable[] = {
-    {SDLK_BACKSPACE, 8},      {SDLK_TAB, 9},
-    {SDLK_RETURN, 13},        {SDLK_KP_ENTER, 13},
-    {SDLK_LSHIFT, 16},        {SDLK_RSHIFT, 16},
-    {SDLK_LCTRL, 17},         {SDLK_RCTRL, 17},
-    {SDLK_LALT, 18},          {SDLK_RALT, 18},
-    {SDLK_PAUSE, 19},         {SDLK_CAPSLOCK, 20},
-    {SDLK_ESCAPE, 27},        {SDLK_SPACE, 32},
-    {SDLK_PAGEUP, 33},        {SDLK_PAGEDOWN, 34},
-    {SDLK_END, 35},           {SDLK_HOME, 36},
-    {SDLK_LEFT, 37},          {SDLK_UP, 38},
-    {SDLK_RIGHT, 39},         {SDLK_DOWN, 40},
-    {SDLK_INSERT, 45},        {SDLK_DELETE, 46},
-    {SDLK_KP_MULTIPLY, 106},  {SDLK_KP_PLUS, 107},
-    {SDLK_KP_MINUS, 109},     {SDLK_KP_PERIOD, 110},
-    {SDLK_KP_DIVIDE, 111},    {SDLK_NUMLOCKCLEAR, 144},
-    {SDLK_SCROLLLOCK, 145},   {SDLK_SEMICOLON, 186},
-    {SDLK_EQUALS, 187},       {SDLK_COMMA, 188},
-    {SDLK_MINUS, 189},        {SDLK_PERIOD, 190},
-    {SDLK_SLASH, 191},        {SDLK_BACKQUOTE, 192},
-    {SDLK_LEFTBRACKET, 219},  {SDLK_BACKSLASH, 220},
-    {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
+    {SDLK_BACKSPACE, VkBackspace},
+    {SDLK_TAB, VkTab},
+    {SDLK_RETURN, VkEnter},
+    {SDLK_KP_ENTER, VkEnter},
+    {SDLK_LSHIFT, VkShift},
+    {SDLK_RSHIFT, VkShift},
+    {SDLK_LCTRL, VkControl},
+    {SDLK_RCTRL, VkControl},
+    {SDLK_LALT, VkAlt},
+    {SDLK_RALT, VkAlt},
+    {SDLK_PAUSE, VkPause},
+    {SDLK_CAPSLOCK, VkCapsLock},
+    {SDLK_ESCAPE, VkEscape},
+    {SDLK_SPACE, VkSpace},
+    {SDLK_PAGEUP, VkPageUp},
+    {SDLK_PAGEDOWN, VkPageDown},
+    {SDLK_END, VkEnd},
+    {SDLK_HOME, VkHome},
+    {SDLK_LEFT, VkLeft},
+    {SDLK_UP, VkUp},
+    {SDLK_RIGHT, VkRight},
+    {SDLK_DOWN, VkDown},
+    {SDLK_INSERT, VkInsert},
+    {SDLK_DELETE, VkDelete},
+    {SDLK_KP_MULTIPLY, VkPadMultiply},
+    {SDLK_KP_PLUS, VkPadPlus},
+    {SDLK_KP_MINUS, VkPadMinus},
+    {SDLK_KP_PERIOD, VkPadPeriod},
+    {SDLK_KP_DIVIDE, VkPadDivide},
+    {SDLK_NUMLOCKCLEAR, VkNumLock},
+    {SDLK_SCROLLLOCK, VkScrollLock},
+    {SDLK_SEMICOLON, VkSemicolon},
+    {SDLK_EQUALS, VkEquals},
+    {SDLK_COMMA, VkComma},
+    {SDLK_MINUS, VkMinus},
+    {SDLK_PERIOD, VkPeriod},
+    {SDLK_SLASH, VkSlash},
+    {SDLK_BACKQUOTE, VkBackquote},
+    {SDLK_LEFTBRACKET, VkLeftBracket},
+    {SDLK_BACKSLASH, VkBackslash},
+    {SDLK_RIGHTBRACKET, VkRightBracket},
+    {SDLK_QUOTE, VkQuote},
 };
 
 } // namespace
 
 uint16_t VirtualKeyFromSdl(int32_t keycode) {
     if (keycode >= SDLK_0 && keycode <= SDLK_9)
-        return static_cast<uint16_t>('0' + (keycode - SDLK_0));
+        return static_cast<uint16_t>(VkDigit0 + (keycode - SDLK_0));
     if (keycode >= SDLK_a && keycode <= SDLK_z)
-        return static_cast<uint16_t>('A' + (keycode - SDLK_a));
+        return static_cast<uint16_t>(VkA + (keycode - SDLK_a));
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12)
-        return static_cast<uint16_t>(112 + (keycode - SDLK_F1));
+        return static_cast<uint16_t>(VkF1 + (keycode - SDLK_F1));
     if (keycode >= SDLK_F13 && keycode <= SDLK_F24)
-        return static_cast<uint16_t>(124 + (keycode - SDLK_F13));
+        return static_cast<uint16_t>(VkF13 + (keycode - SDLK_F13));
     if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9)
-        return static_cast<uint16_t>(97 + (keycode - SDLK_KP_1));
+        return static_cast<uint16_t>(VkPad0 + 1 + (keycode - SDLK_KP_1));
     if (keycode == SDLK_KP_0)
-        return 96;
+        return VkPad0;
     for (const TKeyPair& pair : KeyTable)
         if (pair.Sdl == keycode)
             return pair.Vk;
@@ -67,14 +82,14 @@ uint16_t VirtualKeyFromSdl(int32_t keycode) {
 
 uint16_t DrivingKeyOf(uint16_t vk) {
     switch (vk) {
-    case 'W':
-        return 38;
-    case 'A':
-        return 37;
-    case 'S':
-        return 40;
-    case 'D':
-        return 39;
+    case VkW:
+        return VkUp;
+    case VkA:
+        return VkLeft;
+    case VkS:
+        return VkDown;
+    case VkD:
+        return VkRight;
     default:
         return vk;
     }

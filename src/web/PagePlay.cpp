@@ -10,6 +10,7 @@
 
 #include "app/WindowedRun.h"
 #include "game/Picking.h"
+#include "platform/KeyCodes.h"
 #include "platform/SdlWindow.h"
 #include "render/FrameShape.h"
 #include "world/FrameSize.h"
@@ -20,18 +21,18 @@ namespace {
 // The SDL key of a virtual-key code the page's buttons press; 0 for any other.
 SDL_Keycode SdlKeyOf(int vk) {
     switch (vk) {
-    case 37:
+    case mirt::VkLeft:
         return SDLK_LEFT;
-    case 38:
+    case mirt::VkUp:
         return SDLK_UP;
-    case 39:
+    case mirt::VkRight:
         return SDLK_RIGHT;
-    case 40:
+    case mirt::VkDown:
         return SDLK_DOWN;
-    case 'R':
+    case mirt::VkR:
         return SDLK_r;
     default:
-        return vk >= '1' && vk <= '3' ? SDLK_1 + (vk - '1') : 0;
+        return vk >= mirt::VkDigit1 && vk <= mirt::VkDigit3 ? SDLK_1 + (vk - mirt::VkDigit1) : 0;
     }
 }
 

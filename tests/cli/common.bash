@@ -21,6 +21,5 @@ expect_status() {
   [ "$(wc -l <"$work/err")" -le 1 ] || fail "'$*' wrote more than one line: $(cat "$work/err")"
 }
 
-# A --state file (or standard input) without its caption, whose frame time differs from run
-# to run.
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$@"; }
+# strip_caption: a --state file without its measured caption.
+. "$(dirname "${BASH_SOURCE[0]}")/../state.bash"

@@ -25,7 +25,7 @@ for shape in "1 16:9 688x380" "3 fill 1920x1140" "2 21:9 1792x760" "auto 4:3 496
   "$MIRT" $run --detail "$1" --aspect "$2" --state "$work/s.json" --screenshot "$work/s.png" ||
     fail "--detail $1 --aspect $2 failed"
   [ "$(size "$work/s.png")" = "$3" ] || fail "--detail $1 --aspect $2: $(size "$work/s.png"), expected $3"
-  diff <(grep -v '"Caption"' "$work/exact.json") <(grep -v '"Caption"' "$work/s.json") >/dev/null ||
+  diff <(strip_caption "$work/exact.json") <(strip_caption "$work/s.json") >/dev/null ||
     fail "--detail $1 --aspect $2 changed the state"
 done
 # The moment between two ticks too.

@@ -10,7 +10,6 @@ run() {
 run a
 run b
 cmp -s "$work/a.png" "$work/b.png" || fail "two runs gave different screenshots"
-strip_caption() { grep -v '"Caption"' | sed 's/"Caption":"[^"]*",//'; }
 diff <(strip_caption <"$work/a.json") <(strip_caption <"$work/b.json") >/dev/null ||
   fail "two runs gave different states"
 grep -q '"FrameCount":60' "$work/a.json" || fail "FrameCount is not 60"

@@ -40,7 +40,7 @@ mirt="$work/root/usr/games/mirt"
 chmod -R a-w "$work/root/usr/share/games/mirt"
 export XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" HOME="$work/home"
 mkdir -p "$work/empty" "$HOME"
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
+. "$root/tests/state.bash"
 run_pair() { # name, then the world argument of the package's run and that of the build's
   local name=$1 installed=$2 built=$3
   (cd "$work/empty" && "$mirt" --headless --ticks 300 $installed --screenshot "$work/$name.png" \

@@ -97,8 +97,8 @@ screenshot_key() {
 
 GRAB_COMPARE="$(dirname "$MIRT")/tests/mirt-grab-compare"
 
-# A --state FILE without its caption, whose frame time differs from run to run.
-strip_caption() { sed 's/"Caption":"[^"]*",//' "$1"; }
+# strip_caption: a --state FILE without its measured caption.
+. "$(dirname "${BASH_SOURCE[0]}")/../state.bash"
 # The creatures left in a --state FILE, as the caption of its button.
 count() { grep -o '"Button1Caption":"[0-9]*"' "$1"; }
 

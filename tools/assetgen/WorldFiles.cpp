@@ -23,7 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const BlendCacheName = "Summer/ColorMap.bmpnc";
+// The blend cache beside the colour map (world/BlendTables.h: BlendCachePath), left stale by a
+// new world.
+std::string BlendCacheName() {
+    return HostPath(std::string(ColorMapFile) + "nc");
+}
 
 struct TSurface {
     SDL_Surface* Handle;
@@ -143,7 +147,7 @@ void SwapIn(const fs::path& staging, const fs::path& folder) {
         throw EPlatformError((folder / "Summer").string() + ": cannot create: " + error.message());
     std::vector<std::pair<std::string, bool>> done; // name, whether an old file was kept
     try {
-        std::vector<std::string> names = {BlendCacheName};
+        std::vector<std::string> names = {BlendCacheName()};
         names.insert(names.end(), WorldFileNames().begin(), WorldFileNames().end());
         for (const std::string& name : names) {
             const fs::path here = folder / name;
@@ -156,14 +160,14 @@ void SwapIn(const fs::path& staging, const fs::path& folder) {
                     throw EPlatformError(here.string() + ": cannot replace: " + error.message());
             }
             done.emplace_back(name, existed);
-            if (name == BlendCacheName)
+            if (name == BlendCacheName())
                 fs::remove(here, error);
             else
                 fs::rename(staging / name, here, error);
             if (error)
                 throw EPlatformError(
                     here.string() + ": cannot " +
-                    (name == BlendCacheName ? "remove the old blend cache: " : "write: ") +
+                    (name == BlendCacheName() ? "remove the old blend cache: " : "write: ") +
                     error.message());
         }
     } catch (...) {

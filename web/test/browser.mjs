@@ -14,8 +14,7 @@ export const siteDir = process.env.MIRT_SITE_DIR; // build/web
 export const nativeDir = process.env.MIRT_NATIVE_DIR; // build/release
 if (!siteDir || !nativeDir) throw new Error('MIRT_SITE_DIR and MIRT_NATIVE_DIR must be set');
 
-export const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
-  'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
+export { WorldFiles } from './world-files.mjs';
 // A browser window where the frame fits once and nearly fills it: scale 1.
 export const Viewport = { width: 700, height: 560 };
 

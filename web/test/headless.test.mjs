@@ -12,13 +12,12 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { differingPixels, readPng } from './png.mjs';
+import { WorldFiles } from './world-files.mjs';
 
 const nativeDir = process.env.MIRT_NATIVE_DIR; // build/release: mirt, the default world, tools/mirt-assets
 const wasmProgram = process.env.MIRT_WASM_JS; // build/wasm/mirt.js
 if (!nativeDir || !wasmProgram) throw new Error('MIRT_NATIVE_DIR and MIRT_WASM_JS must be set');
 
-const WorldFiles = ['Summer/ColorMap.bmp', 'Summer/ZMap.bmp', 'Summer/Tree.bmp', 'Summer/U1.bmp',
-  'Summer/U2.bmp', 'Summer/Sky.bmp', 'CursorCross.cur'];
 const GeneratedSeed = '20261215';
 // Clicks spread over the middle of the frame, where the creatures that come for the player are.
 const Clicks = (ticks) => ticks.flatMap((t, i) => ['--click', `${t}:${280 + 17 * (i % 5)}:${230 + 11 * (i % 4)}`]);

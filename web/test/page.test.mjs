@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import { closeBrowser, hook, nativeDir, openBrowser, pageState, Viewport, WorldFiles } from './browser.mjs';
+import { PageVk, Vk } from './key-codes.mjs';
 import { decodePng, differingPixels, readPng } from './png.mjs';
 
 const Wait = { timeout: 60_000 };
@@ -19,6 +20,11 @@ let work, browser, address;
 
 before(async () => ({ work, browser, address } = await openBrowser('mirt-page-')));
 after(closeBrowser);
+
+test('the page presses its keys by the codes src/platform/KeyCodes.h gives them', () => {
+  assert.ok(Object.keys(PageVk).length >= 8, JSON.stringify(PageVk));
+  for (const [name, code] of Object.entries(PageVk)) assert.equal(code, Vk[name], name);
+});
 
 const captionText = (page) => page.evaluate(() => document.getElementById('caption').textContent);
 const waitForCaption = (page, pattern) => page.waitForFunction(
@@ -297,16 +303,18 @@ test('detail 2 on the bar: 1280 x 760 frames fitted to the frame box, the same g
 });
 
 // Where the frame and the on-screen controls lie, and whether anything is wider than the window.
-const layoutOf = (page) => page.evaluate(() => {
+// The on-screen buttons carry their key's code (by its name in data-key) as `key`.
+const layoutOf = async (page) => withCodes(await page.evaluate(() => {
   const rect = (element) => { const r = element.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
   const play = document.getElementById('play');
   return {
     width: window.innerWidth, height: window.innerHeight,
     scrollWidth: document.documentElement.scrollWidth, bodyScrollWidth: document.body.scrollWidth,
     frame: rect(document.getElementById('frame')), room: { width: play.clientWidth, height: play.clientHeight },
-    buttons: [...document.querySelectorAll('.pad button')].map((b) => ({ key: Number(b.dataset.key), shown: b.offsetParent !== null, ...rect(b) })),
+    buttons: [...document.querySelectorAll('.pad button')].map((b) => ({ name: b.dataset.key, shown: b.offsetParent !== null, ...rect(b) })),
   };
-});
+}));
+const withCodes = (layout) => ({ ...layout, buttons: layout.buttons.map((b) => ({ ...b, key: Vk[b.name] })) });
 const inside = (r, layout) => r.left >= 0 && r.top >= 0 && r.right <= layout.width + 0.01 && r.bottom <= layout.height + 0.01;
 const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
@@ -343,7 +351,8 @@ for (const phone of Phones.slice(0, 2)) {
     const client = await page.createCDPSession();
     const touch = (type, points) => client.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const keyDown = (vk) => page.evaluate((k) => Module._mirt_key_down(k), vk);
-    const Keys = { 37: 'ArrowLeft', 38: 'ArrowUp', 39: 'ArrowRight', 40: 'ArrowDown', 49: 'Digit1', 50: 'Digit2', 51: 'Digit3' };
+    const Keys = { [Vk.Left]: 'ArrowLeft', [Vk.Up]: 'ArrowUp', [Vk.Right]: 'ArrowRight', [Vk.Down]: 'ArrowDown',
+      [Vk.Digit1]: 'Digit1', [Vk.Digit2]: 'Digit2', [Vk.Digit3]: 'Digit3' };
     await ticks(page);
     const camera = async () => [await hook(page, 'camera_x'), await hook(page, 'camera_y')];
     const standing = await camera();
@@ -358,7 +367,7 @@ for (const phone of Phones.slice(0, 2)) {
       await page.waitForFunction((k) => Module._mirt_key_down(k) === 1, Wait, button.key);
       for (const other of Object.keys(Keys).map(Number))
         if (other !== button.key) assert.equal(await keyDown(other), 0, `${button.key} pressed ${other}`);
-      if (button.key === 38) await ticks(page, 10); // the accelerator, held, drives
+      if (button.key === Vk.Up) await ticks(page, 10); // the accelerator, held, drives
       await touch('touchEnd', []);
       await page.waitForFunction((k) => Module._mirt_key_down(k) === 0, Wait, button.key);
     }
@@ -386,7 +395,7 @@ for (const phone of Phones.slice(0, 2)) {
       await focus();
       // A creature in sight but too small to tap comes closer by itself.
       const drive = await hook(page, 'pick_point') < 0;
-      if (drive) await touch('touchStart', [buttons[round % 8 < 6 ? 38 : 37]]);
+      if (drive) await touch('touchStart', [buttons[round % 8 < 6 ? Vk.Up : Vk.Left]]);
       await ticks(page, 10);
       if (drive) await touch('touchEnd', []);
       await blur();
@@ -430,7 +439,7 @@ test('Esc pauses; Resume goes on; Restart starts the same world anew', async () 
   await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus'))); // the window's focus back
   await new Promise((done) => setTimeout(done, 500));
   assert.equal(await hook(page, 'frame_count'), stopped, 'ticks ran while paused');
-  assert.equal(await page.evaluate(() => Module._mirt_key_down(38)), 0, 'a key reached the paused game');
+  assert.equal(await page.evaluate((up) => Module._mirt_key_down(up), Vk.Up), 0, 'a key reached the paused game');
   await page.keyboard.up('ArrowUp');
 
   await page.click('#resume');

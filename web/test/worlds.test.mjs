@@ -14,6 +14,7 @@ import { deflateSync } from 'node:zlib';
 
 import { closeBrowser, hook, nativeDir, openBrowser, pageState, Viewport, WorldFiles } from './browser.mjs';
 import { decodePng, differingPixels, readPng } from './png.mjs';
+import { PageWorldFiles } from './world-files.mjs';
 
 const Wait = { timeout: 120_000 };
 
@@ -21,6 +22,10 @@ let work, browser, address;
 
 before(async () => ({ work, browser, address } = await openBrowser('mirt-worlds-')));
 after(closeBrowser);
+
+test('the page names the world files src/world/WorldFiles.h names', () => {
+  assert.deepEqual(PageWorldFiles, WorldFiles);
+});
 
 function desktop(program, args, cwd) {
   const path = program === 'mirt' ? join(nativeDir, 'mirt') : join(nativeDir, 'tools', 'mirt-assets');
