@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/Controls.h"
 #include "app/FrameChoice.h"
 #include "app/OptionChecks.h"
 #include "app/RecordFile.h"
@@ -144,15 +145,10 @@ void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
                  "Leave the terrain threads to the system to place; by default each is pinned\n"
                  "to a core of its own where there are enough, so that a woken one need not wait\n"
                  "behind the thread that woke it");
-    app.footer(
-        "In the window: the arrow keys (or W, A, S, D) drive, 1, 2 and 3 set the field of\n"
-        "view, a click removes the creatures under the pointer, R or Enter starts the game\n"
-        "anew, Esc quits; F11 or Alt+Enter toggle fullscreen, F12 saves a screenshot, F10\n"
-        "toggles --smooth, F9 steps --detail 1 to 4, F8 toggles --aspect fill. A gamepad:\n"
-        "left stick or d-pad drive, the right stick moves the pointer, A clicks, X, Y, B set\n"
-        "the field of view, Start starts anew, Back quits. The status line below the frame\n"
-        "shows the creatures left and the time; the best time of each world is kept in\n"
-        "$XDG_STATE_HOME/mirt/best-times (default ~/.local/state/mirt/best-times).");
+    app.footer(ControlsHelpText() +
+               "The status line below the frame shows the creatures left and the time; the\n"
+               "best time of each world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
+               "~/.local/state/mirt/best-times).");
 }
 
 // Reads the options kept as text into `options`; throws std::invalid_argument with one line
