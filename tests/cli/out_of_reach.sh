@@ -52,13 +52,8 @@ chmod 700 "$work/locked"
 touch afile
 ln -s loop loop
 expect_failure() { # status, then a text the one line of error must hold, then the command
-  local want=$1 text=$2
-  shift 2
-  "$@" >"$work/out" 2>"$work/err"
-  local status=$?
-  [ "$status" -eq "$want" ] || fail "'$*' gave status $status, expected $want: $(cat "$work/err")"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "'$*' did not write exactly one line: $(cat "$work/err")"
-  grep -qF -- "$text" "$work/err" || fail "'$*' does not say '$text': $(cat "$work/err")"
+  expect_status "$1" "${@:3}"
+  grep -qF -- "$2" "$work/err" || fail "'${*:3}' does not say '$2': $(cat "$work/err")"
 }
 expect_failure 1 "$work/locked: cannot read the world (Summer/ColorMap.bmp: Permission denied)" \
   as_user "$MIRT" --headless --world "$work/locked"
