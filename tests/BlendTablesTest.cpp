@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "BmpFixtures.h"
+#ifndef _WIN32 // a child process as another user: POSIX's
 #include "ChildRun.h"
+#endif
 #include "Palettes.h"
 #include "world/BlendCacheFile.h"
 #include "world/BlendTables.h"
@@ -161,6 +163,7 @@ TEST(BlendTables, UnwritableCacheWarnsAndKeepsTheSearchedTable) {
     EXPECT_FALSE(fs::exists(folder.Host("missing")));
 }
 
+#ifndef _WIN32
 // A cache the user may not read (mode 000), beside the colour map or in the cache folder: one
 // warning, the searched table, and a fresh cache in its place where the folder can be written.
 // Run as a user who is bound by the file's mode.
@@ -214,6 +217,8 @@ TEST(BlendTables, AnUnreadableCacheCostsOneWarningAndIsReplaced) {
         }
     }
 }
+
+#endif
 
 TEST(BlendTables, AWriterWhoseCacheIsAlreadyInPlaceDoesNotWarn) {
     TScratchFolder folder;
