@@ -134,6 +134,7 @@ TEST_F(BestTimesTest, AFinishLeavesAnythingButTheListAlone) {
         {"a link to a best-times list", list, true, false},
         {"a file without the header", passwd, false, false},
         {"a list under another header", "best times\nfd33db6a 900\n", false, false},
+        {"a list too large to be one", list + std::string(1 << 20, '#'), false, false},
         {"a list whose header is not the first line", "\n" + list, false, false},
     };
     const char* savedState = std::getenv("XDG_STATE_HOME");

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "files/Errors.h"
 #include "files/InstallPaths.h"
 #include "files/OutputFile.h"
+#include "files/RegularFile.h"
 #include "files/Utf8Path.h"
 
 #ifdef __EMSCRIPTEN__
@@ -52,8 +52,9 @@ std::string BestTimesPath() {
 }
 
 bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warning) {
-    std::error_code error;
-    const std::filesystem::file_status link = std::filesystem::symlink_status(PathOf(path), error);
+    std::error_code unknown;
+    const std::filesystem::file_status link =
+        std::filesystem::symlink_status(PathOf(path), unknown);
     if (!std::filesystem::exists(link))
         return true;
     // Written through, a link would have its target replaced, whatever file that is.
@@ -62,19 +63,33 @@ bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warn
                          "best time is kept for this run only";
         return false;
     }
-    if (!std::filesystem::is_regular_file(link) ||
-        std::filesystem::file_size(PathOf(path), error) > MaxFileBytes) {
-        warning = path + ": not a best-times file (not a small regular file); it is left alone";
+    const std::string notSmallFile =
+        path + ": not a best-times file (not a small regular file); it is left alone";
+    if (!std::filesystem::is_regular_file(link)) {
+        warning = notSmallFile;
         return false;
     }
-    std::ifstream file(PathOf(path), std::ios::binary);
-    std::stringstream text;
-    if (file)
-        text << file.rdbuf();
+    // Opened as a regular file, in case something else took its place since the look above.
+    std::string fault;
+    errno = 0;
+    std::FILE* file = OpenRegularFile(path, fault);
     if (!file) {
-        warning = path + ": cannot read the best times: " + std::strerror(errno);
+        warning = path + ": cannot read the best times: " + (errno ? std::strerror(errno) : fault);
         return false;
     }
+    std::string bytes(MaxFileBytes + 1, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    if (error != 0) {
+        warning = path + ": cannot read the best times: " + std::strerror(error);
+        return false;
+    }
+    if (bytes.size() > MaxFileBytes) {
+        warning = notSmallFile;
+        return false;
+    }
+    std::istringstream text(bytes);
     std::string line;
     int number = 0, bad = 0;
     while (std::getline(text, line)) {
