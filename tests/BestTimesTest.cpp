@@ -1,5 +1,7 @@
-// The best-times file: where it lives, a damaged or unreadable file, a folder that cannot be
-// written, and a run killed in the middle of writing it.
+// The best-times file: where it lives, a damaged or unreadable file, a file that is not the list
+// (a link, no header), a folder that cannot be written, and a run killed in the middle of
+// writing it.
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildRun.h"
 #include "app/BestTimes.h"
 
 namespace mirt {
@@ -21,7 +24,10 @@ namespace fs = std::filesystem;
 class BestTimesTest : public testing::Test {
 protected:
     void SetUp() override {
-        Folder = fs::temp_directory_path() / ("mirt-best-times-" + std::to_string(getpid()));
+        // A folder of each test's own: the finishes a run keeps in memory go by the file's path.
+        Folder = fs::temp_directory_path() /
+                 ("mirt-best-times-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Folder);
         fs::create_directories(Folder);
         Path = (Folder / "mirt" / "best-times").string();
@@ -85,8 +91,8 @@ TEST_F(BestTimesTest, DamagedLinesCostOneWarningAndTheGoodOnesStay) {
         {"mirt-best-times 1\nfd33db6a 900\n0000000a 1", 2, false}, // no last newline
         {"mirt-best-times 1\nfd33db6a 900\nzz33db6a 900\nfd33db6 900\n0000000a -4\n", 1, true},
         {"mirt-best-times 1\nfd33db6a 900x\n0000000a 99999999999\n\n", 0, true},
-        {"best times\nfd33db6a 900\n", 1, true},
-        {"\x89PNG\r\n\x1a\n\0\0\0", 0, true},
+        {"mirt-best-times 1\r\nfd33db6a 900\r\n0000000a 12\r\n", 2, false},
+        {"mirt-best-times 1\r\nfd33db6a 900\r\n0000000a 12\r\r\n", 1, true},
         {"", 0, true},
     };
     for (const auto& c : cases) {
@@ -108,6 +114,91 @@ TEST_F(BestTimesTest, DamagedLinesCostOneWarningAndTheGoodOnesStay) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("warning"), std::string::npos) << err;
     EXPECT_EQ(Read(), "mirt-best-times 1\n0000000a 700\nfd33db6a 900\n");
+}
+
+// What stands at the file's place and is not the list is never written over nor through, costs
+// one warning a finish, and the run keeps its best in memory.
+TEST_F(BestTimesTest, AFinishLeavesAnythingButTheListAlone) {
+    const std::string passwd =
+        "root:x:0:0:root:/root:/bin/bash\nbin:x:1:1:bin:/bin:/sbin/nologin\n";
+    const std::string list = "mirt-best-times 1\nfd33db6a 900\n";
+    const fs::path target = Folder / "target";
+    struct {
+        const char* What;
+        std::string Text; // at the file's place, or at the target of a link there
+        bool Link;
+        bool ReadOnly; // the target's mode
+    } const cases[] = {
+        {"a link to another file", passwd, true, false},
+        {"a link to a read-only file", passwd, true, true},
+        {"a link to a best-times list", list, true, false},
+        {"a file without the header", passwd, false, false},
+        {"a list under another header", "best times\nfd33db6a 900\n", false, false},
+        {"a list too large to be one", list + std::string(1 << 20, '#'), false, false},
+        {"a list whose header is not the first line", "\n" + list, false, false},
+    };
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const std::string keepState = savedState ? savedState : "";
+    int round = 0;
+    for (const auto& c : cases) {
+        fs::remove(target);
+        // A state folder for each: the run remembers the best it could not write by the path.
+        const fs::path state = Folder / ("state" + std::to_string(round++));
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        const fs::path place = BestTimesPath();
+        fs::create_directories(place.parent_path());
+        const fs::path written = c.Link ? target : place;
+        std::ofstream(written, std::ios::binary) << c.Text;
+        if (c.Link)
+            fs::create_symlink(target, place);
+        if (c.ReadOnly)
+            fs::permissions(target, fs::perms::owner_read);
+        // The game's finish: the best before it, then a better finish in the same run.
+        testing::internal::CaptureStderr();
+        const int32_t first = RecordFinish(BestTimesPath(), 0xfd33db6au, 800);
+        const int32_t second = RecordFinish(BestTimesPath(), 0xfd33db6au, 700);
+        const int32_t third = RecordFinish(BestTimesPath(), 0xfd33db6au, 750);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(first, -1) << c.What;
+        EXPECT_EQ(second, 800) << c.What << ": the run forgot its best";
+        EXPECT_EQ(third, 700) << c.What << ": the run forgot its best";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << c.What << ": " << err;
+        EXPECT_NE(err.find(place.string()), std::string::npos) << c.What << ": " << err;
+        EXPECT_EQ(c.Link, fs::is_symlink(place)) << c.What;
+        std::ifstream file(written, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), c.Text) << c.What;
+        EXPECT_EQ(std::distance(fs::directory_iterator(place.parent_path()), {}), 1)
+            << c.What << ": a file was left beside it";
+    }
+    savedState ? setenv("XDG_STATE_HOME", keepState.c_str(), 1) : unsetenv("XDG_STATE_HOME");
+}
+
+// A list written on Windows: read line by line, and written anew with the new best.
+TEST_F(BestTimesTest, CrLfLinesAreReadAsLines) {
+    Write("mirt-best-times 1\r\nfd33db6a 900\r\n00000001 5000\r\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RecordFinish(Path, 0xfd33db6au, 1000), 900);
+    EXPECT_EQ(RecordFinish(Path, 0x0000000au, 700), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Read(), "mirt-best-times 1\n00000001 5000\n0000000a 700\nfd33db6a 900\n");
+}
+
+// A state folder the user cannot write: the warning says so, not that some file is missing.
+TEST_F(BestTimesTest, AnUnwritableStateFolderNamesTheCause) {
+    const fs::path state = Folder / "state";
+    fs::create_directories(state);
+    fs::permissions(Folder, fs::perms::all);
+    fs::permissions(state, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read |
+                               fs::perms::others_exec);
+    const std::string path = (state / "mirt" / "best-times").string();
+    const TChildRun run =
+        RunInChild([&] { return RecordFinish(path, 1, 700) == -1 ? 0 : 1; }, true, 30);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_EQ(run.Status, 0) << run.Errors;
+    EXPECT_EQ(run.Errors,
+              "mirt: warning: " + path + ": its folder cannot be created: Permission denied\n");
+    EXPECT_FALSE(fs::exists(state / "mirt"));
 }
 
 TEST_F(BestTimesTest, AFileThatCannotBeReadIsLeftAloneAndAFolderThatCannotBeWrittenWarns) {

@@ -1,4 +1,5 @@
 // Blend tables: the blend rules, the fast search against the plain one, and the cache file.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "BmpFixtures.h"
+#ifndef _WIN32 // a child process as another user: POSIX's
+#include "ChildRun.h"
+#endif
 #include "Palettes.h"
+#include "world/BlendCacheFile.h"
 #include "world/BlendTables.h"
 #include "world/World.h"
 
@@ -157,6 +162,63 @@ TEST(BlendTables, UnwritableCacheWarnsAndKeepsTheSearchedTable) {
     EXPECT_EQ(std::memcmp(BlendIndex, expected, BlendCacheSize), 0);
     EXPECT_FALSE(fs::exists(folder.Host("missing")));
 }
+
+#ifndef _WIN32
+// A cache the user may not read (mode 000), beside the colour map or in the cache folder: one
+// warning, the searched table, and a fresh cache in its place where the folder can be written.
+// Run as a user who is bound by the file's mode.
+TEST(BlendTables, AnUnreadableCacheCostsOneWarningAndIsReplaced) {
+    const TPalette palette = LandscapePalette(13);
+    static TBlendIndexTable expected;
+    SearchBlendIndexPlain(palette, expected);
+    const std::vector<uint8_t> table(&expected[0][0][0], &expected[0][0][0] + BlendCacheSize);
+    const struct {
+        const char* What;
+        bool InCacheFolder;
+        bool Writable;
+    } cases[] = {
+        {"beside the colour map", false, true},
+        {"in the cache folder", true, true},
+        {"in a folder that cannot be written", false, false},
+    };
+    for (const auto& c : cases) {
+        TScratchFolder folder;
+        fs::permissions(folder.Path, fs::perms::all);
+        WriteFile(folder.Host("ColorMap.bmp"), {1, 2, 3});
+        SetBlendCacheFolder(c.InCacheFolder ? folder.Host("cache").string() : "");
+        const std::string cache = BlendCacheFile(folder.Stored("ColorMap.bmp"));
+        const fs::path cacheFolder = fs::path(cache).parent_path();
+        fs::permissions(cacheFolder, fs::perms::all);
+        WriteFile(cache, std::vector<uint8_t>(BlendCacheSize, 1));
+        fs::permissions(cache, fs::perms::none);
+        if (!c.Writable)
+            fs::permissions(cacheFolder, fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+        const TChildRun run = RunInChild(
+            [&] {
+                std::memset(BlendIndex, 0, BlendCacheSize);
+                BuildBlendIndex(palette, folder.Stored("ColorMap.bmp"));
+                return std::memcmp(BlendIndex, expected, BlendCacheSize) == 0 ? 0 : 1;
+            },
+            true, 60);
+        SetBlendCacheFolder("");
+        fs::permissions(cacheFolder, fs::perms::all);
+        EXPECT_EQ(run.Status, 0) << c.What << ": " << run.Errors;
+        EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1)
+            << c.What << ": " << run.Errors;
+        EXPECT_NE(run.Errors.find(cache + ": blend cache cannot be read"), std::string::npos)
+            << c.What << ": " << run.Errors;
+        if (c.Writable) {
+            EXPECT_NE(fs::status(cache).permissions() & fs::perms::owner_read, fs::perms::none)
+                << c.What;
+            EXPECT_EQ(ReadFile(cache), table) << c.What;
+        } else {
+            EXPECT_EQ(fs::status(cache).permissions(), fs::perms::none) << c.What;
+        }
+    }
+}
+
+#endif
 
 TEST(BlendTables, AWriterWhoseCacheIsAlreadyInPlaceDoesNotWarn) {
     TScratchFolder folder;

@@ -1,5 +1,6 @@
 // The installation's and the user's folders: XDG variables, user-dirs.dirs, pictures, world
 // names, and the blend cache's place by the colour map's bytes.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "BmpFixtures.h"
+#include "ChildRun.h"
+#include "NonRegularFiles.h"
 #include "Palettes.h"
 #include "app/ScreenshotFolder.h"
 #include "app/WorldChoice.h"
@@ -110,6 +113,44 @@ TEST(InstallPaths, PicturesFolderIsTheFirstThatExists) {
     // F12's default: here when here can be written, the pictures folder when asked for.
     EXPECT_EQ(DefaultScreenshotFolder(false), "");
     EXPECT_EQ(DefaultScreenshotFolder(true), (home.Path / "Pictures").string());
+}
+
+// What the menu entry's --pictures reads: a FIFO there would block the start for ever, a link
+// to /dev/zero fill the memory. Each is passed over with one warning, at once.
+TEST(InstallPaths, AUserDirsFileThatIsNoSmallFileIsPassedOver) {
+    TScratchFolder home;
+    TEnvironment environment;
+    environment.Set("HOME", home.Path.string());
+    environment.Set("XDG_PICTURES_DIR", std::nullopt);
+    environment.Set("XDG_CONFIG_HOME", (home.Path / "config").string());
+    fs::create_directories(home.Path / "config");
+    fs::create_directories(home.Path / "Pictures");
+    fs::create_directories(home.Path / "Bilder");
+    const fs::path dirs = home.Path / "config" / "user-dirs.dirs";
+    const std::string entry = "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    for (int kind = 0; kind < 4; ++kind) {
+        if (kind < 3) {
+            PutNonRegular(dirs, kind);
+        } else {
+            std::string large = entry + std::string(70000, '#') + "\n";
+            fs::remove_all(dirs);
+            WriteFile(dirs, std::vector<uint8_t>(large.begin(), large.end()));
+        }
+        const TChildRun run = RunInChild(
+            [&] { return PicturesFolder() == home.Path / "Pictures" ? 0 : 1; }, false, 5);
+        EXPECT_TRUE(run.Finished) << "kind " << kind << ": still reading after 5 s";
+        EXPECT_EQ(run.Status, 0) << "kind " << kind;
+        EXPECT_EQ(std::count(run.Errors.begin(), run.Errors.end(), '\n'), 1)
+            << "kind " << kind << ": " << run.Errors;
+        EXPECT_NE(run.Errors.find(dirs.string()), std::string::npos) << run.Errors;
+    }
+    // A file of its own size is read, without a word.
+    fs::remove(dirs);
+    WriteFile(dirs, std::vector<uint8_t>(entry.begin(), entry.end()));
+    const TChildRun run =
+        RunInChild([&] { return PicturesFolder() == home.Path / "Bilder" ? 0 : 1; }, false, 5);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Errors, "");
 }
 
 TEST(InstallPaths, BareWorldNamesHaveNoSlash) {

@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "files/Errors.h"
 #include "files/InstallPaths.h"
 #include "files/OutputFile.h"
+#include "files/RegularFile.h"
 #include "files/Utf8Path.h"
 
 #ifdef __EMSCRIPTEN__
@@ -52,32 +52,61 @@ std::string BestTimesPath() {
 }
 
 bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warning) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(PathOf(path), error);
-    if (!std::filesystem::exists(status))
+    std::error_code unknown;
+    const std::filesystem::file_status link =
+        std::filesystem::symlink_status(PathOf(path), unknown);
+    if (!std::filesystem::exists(link))
         return true;
-    if (!std::filesystem::is_regular_file(status) ||
-        std::filesystem::file_size(PathOf(path), error) > MaxFileBytes) {
-        warning = path + ": not a best-times file (not a small regular file); it is left alone";
+    // Written through, a link would have its target replaced, whatever file that is.
+    if (std::filesystem::is_symlink(link)) {
+        warning = path + ": is a symbolic link, not a best-times file; it is left alone and the "
+                         "best time is kept for this run only";
         return false;
     }
-    std::ifstream file(PathOf(path), std::ios::binary);
-    std::stringstream text;
-    if (file)
-        text << file.rdbuf();
+    const std::string notSmallFile =
+        path + ": not a best-times file (not a small regular file); it is left alone";
+    if (!std::filesystem::is_regular_file(link)) {
+        warning = notSmallFile;
+        return false;
+    }
+    // Opened as a regular file, in case something else took its place since the look above.
+    std::string fault;
+    errno = 0;
+    std::FILE* file = OpenRegularFile(path, fault);
     if (!file) {
-        warning = path + ": cannot read the best times: " + std::strerror(errno);
+        warning = path + ": cannot read the best times: " + (errno ? std::strerror(errno) : fault);
         return false;
     }
+    std::string bytes(MaxFileBytes + 1, '\0');
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    if (error != 0) {
+        warning = path + ": cannot read the best times: " + std::strerror(error);
+        return false;
+    }
+    if (bytes.size() > MaxFileBytes) {
+        warning = notSmallFile;
+        return false;
+    }
+    std::istringstream text(bytes);
     std::string line;
     int number = 0, bad = 0;
     while (std::getline(text, line)) {
         ++number;
+        // A file edited on Windows ends its lines in CR LF.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (number == 1 && line != Header) {
+            warning = path + ": not a best-times file (no '" + Header +
+                      "' header); it is left alone and the best time is kept for this run only";
+            return false;
+        }
+        if (number == 1)
+            continue;
         uint32_t world = 0;
         int32_t ticks = 0;
-        if (number == 1 && line == Header)
-            continue;
-        if (number == 1 || !ParseLine(line, world, ticks)) {
+        if (!ParseLine(line, world, ticks)) {
             bad += 1;
             continue;
         }
@@ -95,7 +124,15 @@ bool ReadBestTimes(const std::string& path, TBestTimes& times, std::string& warn
 bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::string& error) {
     const std::filesystem::path target = PathOf(path);
     std::error_code made;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(target, made))) {
+        error = path + ": is a symbolic link; the best times are not written through it";
+        return false;
+    }
     std::filesystem::create_directories(target.parent_path(), made);
+    if (made) {
+        error = path + ": its folder cannot be created: " + made.message();
+        return false;
+    }
     std::string text = std::string(Header) + '\n';
     for (const auto& [world, ticks] : times) {
         char line[32];
@@ -132,6 +169,9 @@ bool WriteBestTimes(const std::string& path, const TBestTimes& times, std::strin
 }
 
 int32_t RecordFinish(const std::string& path, uint32_t world, int32_t ticks) {
+    // Finishes that could not be kept in the file, by file: a restart in the same run still
+    // measures against them.
+    static std::map<std::string, TBestTimes> unwritten;
     if (path.empty()) {
         std::fprintf(stderr, "mirt: warning: neither XDG_STATE_HOME nor HOME is set; the best "
                              "time is not kept\n");
@@ -142,14 +182,23 @@ int32_t RecordFinish(const std::string& path, uint32_t world, int32_t ticks) {
     const bool readable = ReadBestTimes(path, times, warning);
     if (!warning.empty())
         std::fprintf(stderr, "mirt: warning: %s\n", warning.c_str());
+    TBestTimes& session = unwritten[path];
+    for (const auto& [kept, best] : session)
+        if (const auto [place, added] = times.emplace(kept, best); !added && best < place->second)
+            place->second = best;
     const auto known = times.find(world);
     const int32_t before = known == times.end() ? -1 : known->second;
-    if ((before >= 0 && before <= ticks) || !readable)
+    if (before >= 0 && before <= ticks)
         return before;
     times[world] = ticks;
     std::string error;
-    if (!WriteBestTimes(path, times, error))
+    if (readable && WriteBestTimes(path, times, error)) {
+        session.clear(); // all in the file now
+        return before;
+    }
+    if (!error.empty())
         std::fprintf(stderr, "mirt: warning: %s\n", error.c_str());
+    session[world] = ticks;
     return before;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/Bench.h"
 #include "app/Form1.h"
@@ -38,15 +39,22 @@ namespace {
 
 // Makes the folder the one the setup reads, once it holds a world: one line and false if not.
 bool UseWorldFolder(const std::string& folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(PathOf(folder), error)) {
-        std::fprintf(stderr, "mirt: %s: no such folder\n", folder.c_str());
+    if (const std::string fault = FolderFault(folder); !fault.empty()) {
+        std::fprintf(stderr, "mirt: %s: %s\n", folder.c_str(), fault.c_str());
         return false;
     }
     const std::string missing = FirstMissingWorldFile(folder);
     if (!missing.empty()) {
-        std::fprintf(stderr, "mirt: %s: no world here (%s is missing)\n", folder.c_str(),
-                     missing.c_str());
+        // A file out of reach (the folder's mode, a link loop) is not missing: say why.
+        std::error_code error;
+        const bool there = std::filesystem::exists(
+            std::filesystem::status(PathOf(folder) / PathOf(missing), error));
+        if (!there && error && error != std::errc::no_such_file_or_directory)
+            std::fprintf(stderr, "mirt: %s: cannot read the world (%s: %s)\n", folder.c_str(),
+                         missing.c_str(), error.message().c_str());
+        else
+            std::fprintf(stderr, "mirt: %s: no world here (%s is missing)\n", folder.c_str(),
+                         missing.c_str());
         return false;
     }
     SetWorldFolder(folder);

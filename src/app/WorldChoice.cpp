@@ -97,6 +97,11 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
                 folder = world.Folder.string();
                 return true;
             }
+        // Something of that name is here but cannot be run: say what, not that nothing is.
+        if (const std::string fault = FolderFault(given); fault != NoSuchFolder) {
+            std::fprintf(stderr, "mirt: --world %s: %s\n", given.c_str(), fault.c_str());
+            return false;
+        }
         std::fprintf(stderr,
                      "mirt: --world %s: no such folder here, nor a world of that name "
                      "(known: %s; see mirt --list-worlds)\n",
@@ -118,6 +123,18 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
     }
     folder = world.string();
     return true;
+}
+
+std::string FolderFault(const std::string& folder) {
+    std::error_code error;
+    const fs::file_status status = fs::status(PathOf(folder), error);
+    if (fs::is_directory(status))
+        return {};
+    if (fs::exists(status))
+        return fs::is_regular_file(status) ? "is a file, not a folder" : "is not a folder";
+    if (error && error != std::errc::no_such_file_or_directory)
+        return error.message();
+    return NoSuchFolder;
 }
 
 std::string BlendCacheFolderFor(const std::string& folder, const TInstallation& installation) {

@@ -33,6 +33,12 @@ bool IsBareWorldName(const std::string& text);
 bool ChooseWorldFolder(const std::string& given, const TInstallation& installation,
                        std::string& folder);
 
+// What keeps `folder` from being run, in the words that follow "FOLDER: " in a message:
+// NoSuchFolder, "is a file, not a folder", or the system's own reason ("Permission denied",
+// "Too many levels of symbolic links"); empty when it is a folder.
+std::string FolderFault(const std::string& folder);
+inline constexpr const char* NoSuchFolder = "no such folder";
+
 // The folder for the blend cache of the world in folder ("" for the current one): empty
 // (beside the colour map) where the world's Summer/ can be written and is not part of the
 // installation, else UserCacheHome()/mirt, so that an installed world is never written to.

@@ -1,10 +1,11 @@
 // The installation's data folder, the XDG folders and the pictures folder.
 #include "files/InstallPaths.h"
 
+#include "files/RegularFile.h"
 #include "files/Utf8Path.h"
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -48,6 +49,35 @@ fs::path AbsoluteFromEnvironment(const char* name) {
 bool IsFolder(const fs::path& path) {
     std::error_code error;
     return !path.empty() && fs::is_directory(path, error);
+}
+
+// A user-dirs.dirs file is a dozen short lines; anything much larger is not one.
+constexpr size_t MaxUserDirsBytes = 64 * 1024;
+
+// The text of the user-dirs.dirs file at path: empty when nothing is there, and empty with one
+// warning on stderr when something else is (a FIFO, a device, a folder, a large file), which is
+// never waited on nor read to its end.
+std::string ReadUserDirs(const fs::path& path) {
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)))
+        return {};
+    const std::u8string name = path.u8string();
+    const std::string utf8(name.begin(), name.end());
+    std::string fault;
+    std::string text;
+    if (std::FILE* file = OpenRegularFile(utf8, fault)) {
+        text.resize(MaxUserDirsBytes + 1);
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        if (std::ferror(file))
+            fault = "cannot be read";
+        else if (text.size() > MaxUserDirsBytes)
+            fault = "is larger than 64 KiB";
+        std::fclose(file);
+    }
+    if (fault.empty())
+        return text;
+    std::fprintf(stderr, "mirt: warning: %s: %s; it is ignored\n", utf8.c_str(), fault.c_str());
+    return {};
 }
 
 } // namespace
@@ -141,11 +171,9 @@ fs::path PicturesFolder() {
     fs::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
     if (config.empty())
         config = home / ".config";
-    std::ifstream file(config / "user-dirs.dirs");
-    if (file) {
-        std::ostringstream text;
-        text << file.rdbuf();
-        const fs::path set = PathOf(UserDirsEntry(text.str(), "XDG_PICTURES_DIR", home.string()));
+    const std::string text = ReadUserDirs(config / "user-dirs.dirs");
+    if (!text.empty()) {
+        const fs::path set = PathOf(UserDirsEntry(text, "XDG_PICTURES_DIR", home.string()));
         if (IsFolder(set))
             return set;
     }

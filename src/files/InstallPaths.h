@@ -42,6 +42,8 @@ std::filesystem::path UserWorldsFolder();
 
 // XDG_PICTURES_DIR: from the environment, else from user-dirs.dirs in the XDG configuration
 // folder, else ~/Pictures; the first of them that is a folder. The home folder when none is.
+// A user-dirs.dirs that is not a small regular file (a FIFO, a device, a folder) is passed over
+// with one warning on stderr.
 std::filesystem::path PicturesFolder();
 
 // The value of KEY in the text of a user-dirs.dirs file: a line KEY="$HOME/sub" or

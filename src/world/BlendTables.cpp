@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/Errors.h"
 #include "files/RegularFile.h"
 #include "files/Utf8Path.h"
 #include "world/BlendCacheFile.h"
@@ -70,17 +69,22 @@ bool AllBelowPaletteSize(const uint8_t* bytes, size_t count) {
     return any < PaletteSize;
 }
 
-// Reads an existing cache into BlendIndex; false (with a notice) when it is not to be trusted.
-// The size is that of the file opened, so what is checked is what is read.
-bool ReadCache(const std::string& cachePath) {
+// Reads an existing cache into BlendIndex; false (with a notice) when it is not to be trusted,
+// and false with `unreadable` set to the system's reason when it cannot be read at all. The size
+// is that of the file opened, so what is checked is what is read.
+bool ReadCache(const std::string& cachePath, std::string& unreadable) {
     std::string fault;
+    errno = 0;
     std::FILE* file = OpenRegularFile(cachePath, fault);
-    if (!file)
-        throw EPlatformError(cachePath + ": blend cache cannot be opened");
+    if (!file) {
+        unreadable = errno != 0 ? std::strerror(errno) : fault;
+        return false;
+    }
     struct stat info {};
     if (fstat(fileno(file), &info) != 0) {
+        unreadable = std::strerror(errno);
         std::fclose(file);
-        throw EPlatformError(cachePath + ": blend cache cannot be read");
+        return false;
     }
     if (static_cast<uintmax_t>(info.st_size) != BlendCacheSize) {
         std::fclose(file);
@@ -89,9 +93,12 @@ bool ReadCache(const std::string& cachePath) {
         return false;
     }
     const size_t got = std::fread(BlendIndex, 1, BlendCacheSize, file);
+    const int error = std::ferror(file) ? errno : EIO;
     std::fclose(file);
-    if (got != BlendCacheSize)
-        throw EPlatformError(cachePath + ": blend cache cannot be read");
+    if (got != BlendCacheSize) {
+        unreadable = std::strerror(error);
+        return false;
+    }
     if (!AllBelowPaletteSize(&BlendIndex[0][0][0], BlendCacheSize)) {
         std::fprintf(stderr,
                      "mirt: %s: blend cache holds a palette index of 128 or more; searching anew\n",
@@ -120,9 +127,9 @@ bool CacheInPlaceHoldsTable(const std::string& cachePath) {
     return got == BlendCacheSize && std::memcmp(bytes.data(), BlendIndex, BlendCacheSize) == 0;
 }
 
-} // namespace
-
-void WriteBlendCache(const std::string& cachePath) {
+// Writes BlendIndex to the cache (see WriteBlendCache); false when it cannot be written and the
+// one in place does not hold the same table.
+bool TryWriteCache(const std::string& cachePath) {
     std::string temporary;
     std::FILE* file = nullptr;
     // Made anew and exclusively: a file left under that name by a killed start with the same
@@ -144,10 +151,16 @@ void WriteBlendCache(const std::string& cachePath) {
     if (written)
         std::filesystem::rename(PathOf(temporary), PathOf(cachePath), error);
     if (written && !error)
-        return;
+        return true;
     if (created)
         std::filesystem::remove(PathOf(temporary), error);
-    if (!CacheInPlaceHoldsTable(cachePath))
+    return CacheInPlaceHoldsTable(cachePath);
+}
+
+} // namespace
+
+void WriteBlendCache(const std::string& cachePath) {
+    if (!TryWriteCache(cachePath))
         std::fprintf(stderr, "mirt: %s: blend cache cannot be written; going on without it\n",
                      cachePath.c_str());
 }
@@ -238,17 +251,28 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path) {
     BuildBlendIndex(palette, path);
 }
 
-bool ReadBlendCache(const std::string& cachePath) {
+bool ReadBlendCache(const std::string& cachePath, std::string& unreadable) {
     std::error_code error;
-    return std::filesystem::is_regular_file(PathOf(cachePath), error) && ReadCache(cachePath);
+    // A folder or a FIFO in its place is no cache: the write in its place says so.
+    return std::filesystem::is_regular_file(PathOf(cachePath), error) &&
+           ReadCache(cachePath, unreadable);
 }
 
 void BuildBlendIndex(const TPalette& palette, const std::string& path) {
     const std::string cachePath = BlendCacheFile(path);
-    if (ReadBlendCache(cachePath))
+    std::string unreadable;
+    if (ReadBlendCache(cachePath, unreadable))
         return;
     SearchBlendIndex(palette, BlendIndex);
-    WriteBlendCache(cachePath);
+    if (unreadable.empty()) {
+        WriteBlendCache(cachePath);
+        return;
+    }
+    // The cache costs one line whatever becomes of it: the table is searched all the same.
+    const bool replaced = TryWriteCache(cachePath);
+    std::fprintf(stderr, "mirt: %s: blend cache cannot be read (%s); searched anew, %s\n",
+                 cachePath.c_str(), unreadable.c_str(),
+                 replaced ? "and written afresh" : "going on without it");
 }
 
 } // namespace mirt

@@ -26,15 +26,17 @@ void BuildBlendColor16(const TPalette& palette, const std::string& path);
 // Fills BlendIndex from the cache file (BlendCacheFile: path + "nc" unless a cache folder is
 // set), or searches it and writes that file.
 // A cache of the wrong size or holding an index of 128 or more is searched anew and replaced,
-// with a notice on stderr; a cache that cannot be written costs a warning, not the start.
+// with a notice on stderr; one that cannot be read at all (its mode, a failing disk) is searched
+// anew and replaced where it can be, with one warning; a cache that cannot be written costs a
+// warning, not the start.
 // Starts of one world at the same time may all search and write: each gets the whole table.
 void BuildBlendIndex(const TPalette& palette, const std::string& path);
 
 // Fills BlendIndex from the cache file at cachePath (a host path); false when there is none,
 // it is not a regular file, or it has the wrong size or an index of 128 or more (with a notice
-// on stderr for the last two), so the table is to be searched anew. Throws EPlatformError
-// when an existing cache cannot be read.
-bool ReadBlendCache(const std::string& cachePath);
+// on stderr for the last two), so the table is to be searched anew. A cache that exists but
+// cannot be read is false too, with `unreadable` set to the system's reason.
+bool ReadBlendCache(const std::string& cachePath, std::string& unreadable);
 
 // Writes BlendIndex to the cache file at cachePath (a host path) under a temporary name of
 // this call's own, then renames it into place: a reader finds the whole cache or none, and
