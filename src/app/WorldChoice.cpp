@@ -99,7 +99,7 @@ bool ChooseWorldFolder(const std::string& given, const TInstallation& installati
             }
         // Something of that name is here but cannot be run: say what, not that nothing is.
         if (const std::string fault = FolderFault(given); fault != NoSuchFolder) {
-            std::fprintf(stderr, "mirt: --world %s: %s\n", given.c_str(), fault.c_str());
+            std::fprintf(stderr, "mirt: --world %s: %s\n", ShownName(given).c_str(), fault.c_str());
             return false;
         }
         std::fprintf(stderr,
