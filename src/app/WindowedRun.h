@@ -1,4 +1,4 @@
-// The main window in a real SDL window, with its message loop and frame timer.
+// The game in a real SDL window: the window opened, and the window session run in it.
 #pragma once
 
 #include <functional>

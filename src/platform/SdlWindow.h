@@ -18,7 +18,7 @@ union SDL_Event;
 
 namespace mirt {
 
-// How the window shows the frame, from the command line.
+// How the window opens: the scale and fullscreen of the window's settings.
 struct TWindowMode {
     // 0: the designed size, the frame 1:1; 1 to 8: activation makes the client area that
     // many times the form's size; ScaleAuto: the largest of those that fits the display.
