@@ -18,7 +18,7 @@
 #include "app/Form1.h"
 #include "app/Recorder.h"
 #include "app/StateJson.h"
-#include "app/WindowedRun.h"
+#include "app/WindowSession.h"
 #include "app/WorldFingerprint.h"
 #include "game/Picking.h"
 #include "platform/KeyCodes.h"
@@ -65,13 +65,15 @@ protected:
     void TearDown() override {
         if (Pad)
             SDL_JoystickClose(Pad);
-        Form.reset();
+        Session.reset();
         Window.reset();
         ResetWorld();
+        std::filesystem::remove_all(Run.Window.ScreenshotDir);
     }
 
+    // The window's session as the program runs it, on the real SDL window.
     void Open(const TWindowMode& mode = {}) {
-        Form.reset();
+        Session.reset();
         Window.reset();
         ResetWorld();
         // Set before every start: SDL_Quit, when the window before went, clears all hints.
@@ -83,26 +85,32 @@ protected:
         // while no window of the program has it.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         Window = std::make_unique<TSdlWindow>();
-        Form = std::make_unique<TForm1>(*Window);
+        Run.Window.Scale = mode.Scale;
+        Run.Window.Fullscreen = mode.Fullscreen;
+        Run.Window.ScreenshotDir = (std::filesystem::temp_directory_path() /
+                                    ("mirt-window-input-" + std::to_string(getpid())))
+                                       .string();
+        std::filesystem::create_directories(Run.Window.ScreenshotDir);
+        Session = std::make_unique<TWindowSession>(*Window, Run);
+        Form = &Session->Form();
         ASSERT_TRUE(
             Window->Create(Form->Caption, Form->Left, Form->Top, Form->Width, Form->Height, mode))
             << Window->Error();
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(MIRT_BINARY_DIR);
-        Form->FormCreate();
+        Session->Open();
         std::filesystem::current_path(previous);
         ASSERT_FALSE(Form->SetupFailed);
-        Window->Show();
         Pump();
         Form->FormActivate();
         Pump();
     }
 
-    // Every waiting event through the form's handlers, as the message loop does.
+    // Every waiting event through the session, as the message loop takes it.
     void Pump() {
         TWindowEvent event;
         while (Window->WaitEvent(event, 0))
-            DispatchWindowEvent(*Form, event);
+            Session->Handle(event);
     }
     void Key(uint16_t vk, bool down) {
         if (down)
@@ -112,7 +120,7 @@ protected:
     }
     void Tick() {
         Pump();
-        Form->Timer1Timer();
+        Session->RunTick();
     }
     // Drives (Right for 5 ticks, Up throughout) until a creature stands on screen.
     TPick DriveToACreature() {
@@ -180,8 +188,10 @@ protected:
         Pump();
     }
 
+    TWindowedRun Run;
     std::unique_ptr<TSdlWindow> Window;
-    std::unique_ptr<TForm1> Form;
+    std::unique_ptr<TWindowSession> Session;
+    TForm1* Form = nullptr;
     SDL_Joystick* Pad = nullptr;
 };
 
@@ -253,10 +263,10 @@ TEST_F(WindowInputTest, TheWindowsOwnKeysReachNeitherKeyStateNorTheGame) {
             Push(e);
             TWindowEvent event;
             while (Window->WaitEvent(event, 0)) {
-                EXPECT_NE(event.Kind, TWindowEvent::TKind::KeyDown) << event.Key;
-                EXPECT_NE(event.Kind, TWindowEvent::TKind::KeyUp) << event.Key;
-                screenshots += event.Kind == TWindowEvent::TKind::Screenshot;
-                DispatchWindowEvent(*Form, event);
+                EXPECT_NE(event.Kind, TWindowAction::KeyDown) << event.Key;
+                EXPECT_NE(event.Kind, TWindowAction::KeyUp) << event.Key;
+                screenshots += event.Kind == TWindowAction::Screenshot;
+                Session->Handle(event);
             }
             toggles += Window->IsFullscreen() != wasFullscreen;
             EXPECT_EQ(KeyState[k.Vk], 0) << k.Vk;
@@ -288,9 +298,9 @@ TEST_F(WindowInputTest, ADetailRequestIsF9sEventCarryingItsDetail) {
     std::vector<int> details;
     TWindowEvent event;
     while (Window->WaitEvent(event, 0)) {
-        EXPECT_EQ(event.Kind, TWindowEvent::TKind::StepDetail);
+        EXPECT_EQ(event.Kind, TWindowAction::StepDetail);
         details.push_back(event.Detail);
-        DispatchWindowEvent(*Form, event);
+        Session->Handle(event);
     }
     EXPECT_EQ(details, (std::vector<int>{3, 0, 0, 2}));
     EXPECT_EQ(KeyState[VkF9], 0); // F9 is the window's: the game never holds it
@@ -358,15 +368,17 @@ TEST_F(WindowInputTest, WasdRecordsTheSameGameAsTheArrows) {
         {32, SDLK_s, SDLK_DOWN, true},   {40, SDLK_s, SDLK_DOWN, false},
     };
     constexpr int Ticks = 50;
-    // One drive through the window's event queue, every key event that reaches the game
-    // written to a record as the windowed game writes it; the record's text and the state.
+    // One drive through the window's event queue and its session, which writes every event
+    // that reaches the game to a record as the windowed game does; the record's text and the
+    // state.
     const auto drive = [&](bool letters) {
-        Open();
         const std::string path = (std::filesystem::temp_directory_path() /
                                   ("mirt-wasd-" + std::to_string(getpid()) + ".rec"))
                                      .string();
         TRecorder recorder;
         EXPECT_TRUE(recorder.Create(path, true, WorldFingerprint())) << recorder.Error();
+        Run.Recorder = &recorder;
+        Open();
         for (int tick = 0; tick < Ticks; ++tick) {
             for (const TStep& s : steps)
                 if (s.Tick == tick) {
@@ -376,24 +388,10 @@ TEST_F(WindowInputTest, WasdRecordsTheSameGameAsTheArrows) {
                     e.key.keysym.sym = letters ? s.Letter : s.Arrow;
                     Push(e);
                 }
-            TWindowEvent event;
-            while (Window->WaitEvent(event, 0)) {
-                const bool key = event.Kind == TWindowEvent::TKind::KeyDown ||
-                                 event.Kind == TWindowEvent::TKind::KeyUp;
-                if (key) {
-                    TGameEvent game;
-                    game.Tick = tick;
-                    game.Kind = event.Kind == TWindowEvent::TKind::KeyDown ? TEventKind::KeyDown
-                                                                           : TEventKind::KeyUp;
-                    game.Key = event.Key;
-                    DispatchGameEvent(*Form, game, &recorder);
-                } else {
-                    DispatchWindowEvent(*Form, event);
-                }
-            }
-            Form->Timer1Timer();
+            Tick();
         }
-        EXPECT_TRUE(recorder.Finish(Ticks)) << recorder.Error();
+        Run.Recorder = nullptr;
+        EXPECT_TRUE(recorder.Finish(Session->Ticks())) << recorder.Error();
         std::stringstream text;
         text << std::ifstream(path).rdbuf();
         std::filesystem::remove(path);
@@ -439,7 +437,7 @@ TEST_F(WindowInputTest, RightStickMovesThePointerAtMostAFrameWidthASecond) {
     TWindowEvent event;
     while (SDL_GetTicks64() - start < 300)
         if (Window->WaitEvent(event, 20))
-            DispatchWindowEvent(*Form, event);
+            Session->Handle(event);
     const uint64_t elapsed = SDL_GetTicks64() - start;
     PadAxis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
     int x = 0, y = 0;

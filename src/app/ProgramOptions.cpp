@@ -15,6 +15,7 @@
 #include "app/FrameChoice.h"
 #include "app/OptionChecks.h"
 #include "app/RecordFile.h"
+#include "app/WindowSettings.h"
 #include "files/CommandLine.h"
 
 namespace mirt {
@@ -30,8 +31,8 @@ struct TOptionTexts {
     std::string Aspect;
 };
 
-// Declares every option, with its help, into `options` and `texts`.
-void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
+// The options of the world and the game's input and output.
+void AddGameOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
     app.set_version_flag("--version", std::string("mirt ") + MIRT_VERSION);
     app.add_option("--world", options.World,
                    "The world to run: a folder (reads DIR/Summer/ and DIR/CursorCross.cur and\n"
@@ -85,6 +86,10 @@ void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
     app.add_flag("--every-frame", options.EveryFrame,
                  "Headless: draw every frame, not only those a click or the outputs read\n"
                  "(the results are the same)");
+}
+
+// The options of how the frame is drawn and the window shows it.
+void AddFrameOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
     app.add_option("--scale", texts.Scale,
                    "Window: N (1 to 8) shows the frame N times larger in a window N times the\n"
                    "size; auto takes the largest N whose window fits the screen");
@@ -125,6 +130,10 @@ void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
     app.add_flag("--no-status", options.Window.NoStatus,
                  "Window: no status line (creatures left, time, finish, best time) and no click\n"
                  "marker; the frame is the same either way");
+}
+
+// The summary, the benchmark and the terrain threads; the controls below the options.
+void AddRunOptions(CLI::App& app, TProgramOptions& options) {
     app.add_flag("--summary", options.Summary,
                  "At the end print 'creatures left N of 21, time T s, finished yes|no'");
     app.add_flag("--bench", options.Bench,
@@ -149,6 +158,13 @@ void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
                "The status line below the frame shows the creatures left and the time; the\n"
                "best time of each world is kept in $XDG_STATE_HOME/mirt/best-times (default\n"
                "~/.local/state/mirt/best-times).");
+}
+
+// Declares every option, with its help, into `options` and `texts`.
+void AddOptions(CLI::App& app, TProgramOptions& options, TOptionTexts& texts) {
+    AddGameOptions(app, options, texts);
+    AddFrameOptions(app, options, texts);
+    AddRunOptions(app, options);
 }
 
 // Reads the options kept as text into `options`; throws std::invalid_argument with one line

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
-#include "app/WindowedRun.h"
+#include "app/WindowSettings.h"
 #include "render/TerrainWorkers.h"
 
 namespace mirt {
@@ -25,7 +25,7 @@ struct TProgramOptions {
     std::string Replay;
     bool Force = false;
     bool EveryFrame = false;
-    TWindowedOptions Window; // --scale, --detail and --aspect already read into it
+    TWindowSettings Window; // --scale, --detail, --aspect and the other window options
     std::string World;
     bool Summary = false;
     bool ListWorlds = false;

@@ -203,19 +203,19 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
         return false;
     }
     if (e.type == DetailRequestType() && e.type != NoEventType) {
-        event.Kind = TWindowEvent::TKind::StepDetail;
+        event.Kind = TWindowAction::StepDetail;
         event.Detail = e.user.code;
         return true;
     }
     switch (e.type) {
     case SDL_QUIT:
-        event.Kind = TWindowEvent::TKind::Close;
+        event.Kind = TWindowAction::Close;
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         return TranslateKey(e, event);
     case SDL_MOUSEBUTTONDOWN:
-        event.Kind = TWindowEvent::TKind::MouseDown;
+        event.Kind = TWindowAction::Click;
         PointerToFrame(e.button.x, e.button.y, event.X, event.Y);
         return true;
     case SDL_WINDOWEVENT:
@@ -223,7 +223,7 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (!Active) {
                 Active = true;
-                event.Kind = TWindowEvent::TKind::Activate;
+                event.Kind = TWindowAction::Activate;
                 return true;
             }
             return false;
@@ -231,19 +231,19 @@ bool TSdlWindow::Translate(const SDL_Event& e, TWindowEvent& event) {
             if (Active) {
                 Active = false;
                 Repaint(); // without the status overlay
-                event.Kind = TWindowEvent::TKind::Deactivate;
+                event.Kind = TWindowAction::Deactivate;
                 return true;
             }
             return false;
         case SDL_WINDOWEVENT_CLOSE:
-            event.Kind = TWindowEvent::TKind::Close;
+            event.Kind = TWindowAction::Close;
             return true;
         case SDL_WINDOWEVENT_EXPOSED:
             Repaint();
             return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Repaint();
-            event.Kind = TWindowEvent::TKind::Resized;
+            event.Kind = TWindowAction::Resized;
             return true;
         }
         return false;
@@ -255,30 +255,9 @@ bool TSdlWindow::TranslateKey(const SDL_Event& e, TWindowEvent& event) {
     const bool down = e.type == SDL_KEYDOWN;
     const uint16_t vk = DrivingKeyOf(VirtualKeyFromSdl(e.key.keysym.sym));
     const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-    switch (RouteKey(vk, down, e.key.repeat != 0, alt, EnterTaken)) {
-    case TKeyRoute::Ignore:
-        return false;
-    case TKeyRoute::Game:
-        event.Kind = down ? TWindowEvent::TKind::KeyDown : TWindowEvent::TKind::KeyUp;
-        event.Key = vk;
-        return true;
-    case TKeyRoute::ToggleFullscreen:
-        SetFullscreen(!Fullscreen);
-        return false;
-    case TKeyRoute::ToggleSmooth:
-        event.Kind = TWindowEvent::TKind::ToggleSmooth;
-        return true;
-    case TKeyRoute::Screenshot:
-        event.Kind = TWindowEvent::TKind::Screenshot;
-        return true;
-    case TKeyRoute::StepDetail:
-        event.Kind = TWindowEvent::TKind::StepDetail;
-        return true;
-    case TKeyRoute::ToggleFill:
-        event.Kind = TWindowEvent::TKind::ToggleFill;
-        return true;
-    }
-    return false;
+    event.Kind = RouteKey(vk, down, e.key.repeat != 0, alt, EnterTaken);
+    event.Key = vk;
+    return event.Kind != TWindowAction::None;
 }
 
 void TSdlWindow::QueuePadActions(const TPadActions& actions) {
@@ -288,18 +267,18 @@ void TSdlWindow::QueuePadActions(const TPadActions& actions) {
         event = TWindowEvent{};
         switch (actions.Items[i].Kind) {
         case TPadAction::TKind::KeyDown:
-            event.Kind = TWindowEvent::TKind::KeyDown;
+            event.Kind = TWindowAction::KeyDown;
             event.Key = actions.Items[i].Key;
             break;
         case TPadAction::TKind::KeyUp:
-            event.Kind = TWindowEvent::TKind::KeyUp;
+            event.Kind = TWindowAction::KeyUp;
             event.Key = actions.Items[i].Key;
             break;
         case TPadAction::TKind::Click: {
             // A click where the pointer is, exactly as the mouse would give it.
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
-            event.Kind = TWindowEvent::TKind::MouseDown;
+            event.Kind = TWindowAction::Click;
             PointerToFrame(x, y, event.X, event.Y);
             break;
         }

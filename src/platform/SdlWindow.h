@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/FormHost.h"
 #include "platform/SdlGamepad.h"
 #include "platform/StatusText.h"
+#include "platform/WindowHost.h"
+#include "platform/WindowKeys.h"
 #include "platform/WindowView.h"
 
 struct SDL_Window;
@@ -17,33 +18,7 @@ union SDL_Event;
 
 namespace mirt {
 
-struct TWindowEvent {
-    enum class TKind {
-        None,
-        Close,
-        KeyDown,
-        KeyUp,
-        MouseDown,
-        Activate,
-        Deactivate,
-        Screenshot,
-        ToggleSmooth, // F10, the window's own key like F11 and F12
-        StepDetail,   // F9, or the page's detail control (Detail)
-        ToggleFill,   // F8
-        Resized,      // the drawable changed size (fullscreen too): the frame's shape may follow
-    };
-    TKind Kind = TKind::None;
-    uint16_t Key = 0; // virtual-key code, for KeyDown and KeyUp
-    // For MouseDown: the 640 x 380 frame pixel under the pointer, already taken back through
-    // the window's scale and offset and the drawn frame's detail and width; outside
-    // 0..639 x 0..379 when the click missed the frame or hit the columns a wider one adds.
-    int X = 0, Y = 0;
-    // For StepDetail: the detail the frame goes to; 0 for one step on, as F9 takes it.
-    int Detail = 0;
-};
-
-// How the window shows the frame, from the command line.
-constexpr int ScaleAuto = -1;
+// How the window opens: the scale and fullscreen of the window's settings.
 struct TWindowMode {
     // 0: the designed size, the frame 1:1; 1 to 8: activation makes the client area that
     // many times the form's size; ScaleAuto: the largest of those that fits the display.
@@ -51,7 +26,7 @@ struct TWindowMode {
     bool Fullscreen = false;
 };
 
-class TSdlWindow final : public TFormHost {
+class TSdlWindow final : public TWindowHost {
 public:
     TSdlWindow() = default;
     ~TSdlWindow() override;
@@ -62,43 +37,44 @@ public:
     // False with Error() set when there is no display to open it on.
     bool Create(const char* caption, int left, int top, int width, int height,
                 const TWindowMode& mode = {});
-    void Show();
+    void Show() override;
     const std::string& Error() const { return LastError; }
     // True once a frame has been drawn, so the screen shows one.
-    bool ShowsFrame() const { return HasFrame; }
-    bool IsFullscreen() const { return Fullscreen; }
+    bool ShowsFrame() const override { return HasFrame; }
+    bool IsFullscreen() const override { return Fullscreen; }
     // SDL's id of the window, for tests that move the pointer or send events to it.
     uint32_t WindowId() const;
-    void SetFullscreen(bool on);
+    void SetFullscreen(bool on) override;
     // The window's size in drawable pixels (fullscreen: the screen's).
-    void DrawableSize(int& width, int& height) const;
+    void DrawableSize(int& width, int& height) const override;
     // Whether the frame covers the drawable edge to edge (a frame that follows the drawable's
     // shape) rather than showing at a whole-number scale; from the next repaint (Refresh or a
     // frame).
-    void SetFill(bool on);
+    void SetFill(bool on) override;
     // Whether presenting waits for the display's refresh, and the display's refresh rate in
     // Hz (0 when unknown).
-    bool PresentsWithVsync() const;
-    int RefreshRate() const;
+    bool PresentsWithVsync() const override;
+    int RefreshRate() const override;
 
     // The status: two lines of at most StatusCapacity - 1 characters each, drawn over the
     // window outside the frame (in the band below it, or in a corner when the frame fills the
     // window, only while the window has the focus), never into the frame's texture. Stored
     // now, shown from the next repaint.
     static constexpr int StatusCapacity = 64;
-    void SetStatus(const char* first, const char* second);
+    void SetStatus(const char* first, const char* second) override;
     // A marker around frame pixel (frameX, frameY) for MarkerMilliseconds, from the next repaint.
-    void MarkClick(int frameX, int frameY);
+    void MarkClick(int frameX, int frameY) override;
     // --no-status: neither the status nor the marker is ever drawn.
-    void HideStatus() { StatusHidden = true; }
+    void HideStatus() override { StatusHidden = true; }
     // Presents what SetStatus and MarkClick gave at once, without waiting for a frame.
-    void Refresh() { Repaint(); }
+    void Refresh() override { Repaint(); }
 
-    // Waits up to timeoutMs (negative: for ever) for the next event the form handles.
-    // Returns false on timeout. Repaints, fullscreen toggling, the pad's pointer and other
-    // housekeeping are handled inside; the gamepad arrives as key and mouse events.
-    bool WaitEvent(TWindowEvent& event, int timeoutMs);
+    // Waits up to timeoutMs (negative: for ever) for the next event the run handles.
+    // Returns false on timeout. Repaints, the pad's pointer and other housekeeping are handled
+    // inside; the gamepad arrives as key and mouse events.
+    bool WaitEvent(TWindowEvent& event, int timeoutMs) override;
     static uint64_t Ticks();
+    uint64_t Milliseconds() const override { return Ticks(); }
     // Queues a StepDetail to `detail` behind the events already waiting, for a control that
     // names the detail it wants rather than stepping it (the page's).
     static void PushDetailRequest(int detail);

@@ -10,6 +10,8 @@ namespace mirt {
 
 constexpr int MinWindowScale = 1;
 constexpr int MaxWindowScale = 8;
+// The window's scale setting for the largest of those that fits the display.
+constexpr int ScaleAuto = -1;
 
 // Where the frame lands in the drawable (the window's pixels, which a high-density display
 // makes larger than its logical size), its top-left corner at (Left, Top).

@@ -11,7 +11,7 @@
 #include "app/BestTimes.h"
 #include "app/Form1.h"
 #include "app/Program.h"
-#include "app/WindowedRun.h"
+#include "app/WindowSession.h"
 #include "platform/SdlWindow.h"
 
 namespace {
@@ -22,17 +22,18 @@ namespace {
 int ShowStartPosition() {
     using namespace mirt;
     TSdlWindow window;
-    TForm1 form(window);
+    const TWindowedRun run;
+    TWindowSession session(window, run);
+    TForm1& form = session.Form();
     if (!window.Create(form.Caption, form.Left, form.Top, form.Width, form.Height))
         return 1;
-    form.FormCreate();
-    window.Show();
+    session.Open();
     form.FormActivate(); // the window's place and size; the loop below never runs the timer
-    form.Timer1Timer();
+    session.RunTick();
     while (!form.Closed) {
         TWindowEvent event;
         if (window.WaitEvent(event, -1))
-            DispatchWindowEvent(form, event);
+            session.Handle(event);
     }
     return 0;
 }
