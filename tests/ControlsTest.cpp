@@ -51,8 +51,11 @@ bool IsMouse(const std::string& name) {
 std::string ListName(uint16_t vk) {
     if (vk == VkEnter)
         return "Enter";
-    if (vk >= 112 && vk <= 135)
-        return "F" + std::to_string(vk - 111);
+    if (vk >= VkF1 && vk <= VkF1 + 23) {
+        // Appended, not "F" + a temporary: GCC 12 warns falsely on that (-Wrestrict).
+        std::string name = "F";
+        return name.append(std::to_string(vk - VkF1 + 1));
+    }
     return KeyName(vk);
 }
 
@@ -69,7 +72,7 @@ bool PressOf(const std::string& name, TPress& press) {
     if (name.size() >= 2 && name[0] == 'F' &&
         name.find_first_not_of("0123456789", 1) == name.npos) {
         const int n = std::stoi(name.substr(1));
-        press.Vk = static_cast<uint16_t>(111 + n);
+        press.Vk = static_cast<uint16_t>(VkF1 - 1 + n);
         return n >= 1 && n <= 24;
     }
     // Only names here: a code in decimal is what --keys takes, not what a player reads.
@@ -77,7 +80,7 @@ bool PressOf(const std::string& name, TPress& press) {
     return named && ParseKeyName(name, press.Vk) && press.Vk < KeyCodes;
 }
 
-TKeyRoute RouteOf(const TPress& press) {
+TWindowAction RouteOf(const TPress& press) {
     bool enterTaken = false;
     return RouteKey(press.Vk, true, false, press.Alt, enterTaken);
 }
@@ -164,13 +167,13 @@ TEST_F(ControlsList, EveryListedKeyIsOneTheWindowOrTheGameActsOn) {
             if (IsMouse(name))
                 continue;
             ASSERT_TRUE(PressOf(name, press)) << name << " is no key, in " << Listed(control);
-            const TKeyRoute route = RouteOf(press);
-            if (route == TKeyRoute::Game) {
+            const TWindowAction route = RouteOf(press);
+            if (route == TWindowAction::KeyDown) {
                 EXPECT_TRUE(GameReads(DrivingKeyOf(press.Vk)))
                     << name << " goes to the game, which does nothing with it";
                 ++gameKeys;
             } else {
-                EXPECT_NE(route, TKeyRoute::Ignore) << name << " goes nowhere";
+                EXPECT_NE(route, TWindowAction::None) << name << " goes nowhere";
                 ++windowKeys;
             }
         }
@@ -190,15 +193,15 @@ TEST_F(ControlsList, EveryKeyTheWindowKeepsAndEveryKeyTheGameReadsIsListed) {
     for (int vk = 1; vk < KeyCodes; ++vk)
         for (bool alt : {false, true}) {
             const TPress press{static_cast<uint16_t>(vk), alt};
-            const TKeyRoute route = RouteOf(press);
-            if (route == TKeyRoute::Ignore ||
-                (route == TKeyRoute::Game && (alt || !GameReads(DrivingKeyOf(press.Vk)))))
+            const TWindowAction route = RouteOf(press);
+            if (route == TWindowAction::None ||
+                (route == TWindowAction::KeyDown && (alt || !GameReads(DrivingKeyOf(press.Vk)))))
                 continue;
             // A key that acts with Alt held as without it is listed once, without.
             const bool named = listed.count(press) != 0 || listed.count(TPress{press.Vk}) != 0;
             EXPECT_TRUE(named) << ListName(press.Vk) << (alt ? " with Alt" : "")
-                               << (route == TKeyRoute::Game ? ", a key the game reads,"
-                                                            : ", a window key,")
+                               << (route == TWindowAction::KeyDown ? ", a key the game reads,"
+                                                                   : ", a window key,")
                                << " is not listed";
         }
 }
