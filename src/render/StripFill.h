@@ -2,9 +2,11 @@
 // the column caster (ColumnCaster.cpp); the pixels and depth codes are those of CastColumnPlain.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "render/FrameShape.h"
 #include "render/StripTarget.h"
 #include "world/World.h"
 
@@ -52,6 +54,16 @@ inline typename TStripWord<W>::TCodes Repeat8(uint8_t v) {
                                                                      : 1u));
 }
 
+// The blend step of a fill n rows high, 2097152 / n - 1, for every height a frame can have: a
+// load from a small table instead of a division, whose latency every fill would wait for.
+constexpr int32_t TallestFill = FrameHeight * MaxDetail;
+inline constexpr std::array<uint32_t, TallestFill + 1> FillBlendSteps = [] {
+    std::array<uint32_t, TallestFill + 1> steps{};
+    for (int32_t n = 1; n <= TallestFill; ++n)
+        steps[n] = 2097152u / static_cast<uint32_t>(n) - 1u;
+    return steps;
+}();
+
 // Fills rows top - 1 up to row of the strip, bottom first (see CastColumnPlain). The pixels go
 // two rows a step and the depth codes four, since fills are short and their loop exits
 // unpredictable. A strip W columns wide takes W / TTarget::Spread entries of the target's rows.
@@ -61,7 +73,7 @@ template <int W, class TTarget>
                                              uint8_t colour, int32_t fog, uint8_t depth) {
     constexpr int Copies = W / TTarget::Spread;
     const int32_t n = top - row;
-    const uint32_t stepC = 2097152u / static_cast<uint32_t>(n) - 1u;
+    const uint32_t stepC = FillBlendSteps[n];
     const uint16_t* blend = BlendColor16[prevColour][colour];
 
     const int32_t stride = target.Stride;
