@@ -167,7 +167,7 @@ struct TStallJob {
     bool Stall = true;
 };
 
-void StallingBlock(const void* context, int32_t) {
+void StallingBlock(const void* context, int32_t, int32_t) {
     auto& job = *static_cast<TStallJob*>(const_cast<void*>(context));
     if (std::this_thread::get_id() != job.Caller) {
         job.OnWorkers.fetch_add(1);
@@ -244,7 +244,7 @@ struct TWorkerJob {
     std::atomic<bool> WorkerRan{false};
 };
 
-void WaitForAWorker(const void* context, int32_t) {
+void WaitForAWorker(const void* context, int32_t, int32_t) {
     auto& job = *static_cast<TWorkerJob*>(const_cast<void*>(context));
     if (std::this_thread::get_id() != job.Caller)
         job.WorkerRan.store(true);

@@ -137,10 +137,14 @@ inline uint32_t FloatBits(float v) {
     return bits;
 }
 
+// The exact frame, drawn straight into its buffers or through a strip tile.
+template <class TTarget>
+constexpr bool IsExactFrame = !std::is_same_v<TTarget, TShapedTarget>;
+
 template <int W, class TTarget>
 inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float linearAngle) {
     TStripAngles* angles;
-    if constexpr (std::is_same_v<TTarget, TExactTarget>)
+    if constexpr (IsExactFrame<TTarget>)
         angles = W == 4 ? NearStripAngles : FarStripAngles;
     else
         angles = W == 4 ? ShapedNearAngles : ShapedFarAngles;
@@ -161,9 +165,19 @@ inline const TStripAngles& StripAngles(int32_t column, float rayAngle, float lin
     return a;
 }
 
+// Where a strip's fills go: the target itself, or for a tile the strip's own part of it, worked
+// out once per strip.
+template <class TTarget>
+inline auto StripFillTarget(const TTarget& target, int32_t column) {
+    if constexpr (std::is_same_v<TTarget, TTileTarget>)
+        return target.Strip(column);
+    else
+        return target;
+}
+
 template <class TTarget>
 inline double ScaleOf(const TTarget& target) {
-    if constexpr (std::is_same_v<TTarget, TExactTarget>)
+    if constexpr (IsExactFrame<TTarget>)
         return ProjectionScale;
     else
         return target.Scale;
@@ -187,6 +201,7 @@ template <int W, class TPath, class TTarget>
     const double factor = angles.FishEye;
     const TRay ray{originX, originY, c, s, eye, scale, factor, target.Horizon};
     TSampleBatch batch;
+    const auto fillTarget = StripFillTarget(target, Column);
 
     int32_t top = target.Tops[Column];
     bool resample = false;
@@ -238,7 +253,7 @@ template <int W, class TPath, class TTarget>
             const uint8_t prevColour = colour;
             const int32_t prevFog = fog;
             TPath::Drawn(batch, lane, d, colour, fog);
-            FillStrip<W>(target, Column, top, row, prevColour, prevFog, colour, fog,
+            FillStrip<W>(fillTarget, Column, top, row, prevColour, prevFog, colour, fog,
                          static_cast<uint8_t>(255 - i));
             top = row;
             fogLeft = fog;
@@ -332,6 +347,13 @@ void CastColumn(int32_t Column, const float* Distances, float OriginX, float Ori
                 float LinearAngle) {
     CastInto(TExactTarget{}, Column, Distances, OriginX, OriginY, RayAngle, StartIndex,
              DistanceLimit, PassShift, LinearAngle);
+}
+
+void CastTileColumn(const TTileTarget& Target, int32_t Column, const float* Distances,
+                    float OriginX, float OriginY, float RayAngle, int32_t StartIndex,
+                    float DistanceLimit, int32_t PassShift, float LinearAngle) {
+    CastInto(Target, Column, Distances, OriginX, OriginY, RayAngle, StartIndex, DistanceLimit,
+             PassShift, LinearAngle);
 }
 
 void CastShapedColumn(const TShapedTarget& Target, int32_t Column, const float* Distances,

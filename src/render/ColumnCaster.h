@@ -27,6 +27,15 @@ void CastShapedColumn(const TShapedTarget& Target, int32_t Column, const float* 
                       float OriginX, float OriginY, float RayAngle, int32_t StartIndex,
                       float DistanceLimit, int32_t PassShift, float LinearAngle);
 
+struct TTileTarget;
+
+// CastColumn into a strip tile (StripTarget.h) instead of the frame: the same pixels and depth
+// codes, for the tile's block of columns, and the same column state. Column counts in the frame's
+// columns and lies in the tile's block.
+void CastTileColumn(const TTileTarget& Target, int32_t Column, const float* Distances,
+                    float OriginX, float OriginY, float RayAngle, int32_t StartIndex,
+                    float DistanceLimit, int32_t PassShift, float LinearAngle);
+
 // Sampling path of CastColumn. Where the processor has AVX2, CastColumn samples eight sample
 // indices of a ray at once (the batched path), else one at a time (the scalar path); both give the
 // same bits. Tests switch between them; switch only while no frame is being cast.

@@ -9,6 +9,8 @@
 
 #include "render/ColumnCaster.h"
 #include "render/Sprites.h"
+#include "render/StripTarget.h"
+#include "render/StripTile.h"
 #include "render/TerrainPasses.h"
 #include "render/TerrainWorkers.h"
 #include "world/ExactMath.h"
@@ -85,17 +87,18 @@ void PlanPass(int32_t p, const TTerrainPass& pass) {
     }
 }
 
-// What BeginFrame draws, for columns x0..x0 + BlockColumns - 1 only.
-void DrawBlockBackground(int32_t x0, int skyOffset) {
+// What BeginFrame draws, for columns x0..x0 + BlockColumns - 1 and rows 0..rows - 1 only.
+void DrawBlockBackground(int32_t x0, int skyOffset, int32_t rows) {
     // Frame column x shows sky column x + skyOffset, less SkyWidth from column `wrap` on.
     const int32_t wrap = SkyWidth - skyOffset;
+    const int32_t skyRows = std::min(rows, SkyHeight);
     if (x0 + BlockColumns <= wrap || x0 >= wrap) {
         const int32_t from = x0 < wrap ? x0 + skyOffset : x0 - wrap;
-        for (int r = 0; r < SkyHeight; ++r)
+        for (int r = 0; r < skyRows; ++r)
             std::memcpy(&FrameBuffer[r][x0], &SkyImage[r][from], BlockColumns * sizeof(uint16_t));
     } else {
         const int32_t before = wrap - x0;
-        for (int r = 0; r < SkyHeight; ++r) {
+        for (int r = 0; r < skyRows; ++r) {
             std::memcpy(&FrameBuffer[r][x0], &SkyImage[r][x0 + skyOffset],
                         before * sizeof(uint16_t));
             std::memcpy(&FrameBuffer[r][wrap], SkyImage[r],
@@ -104,25 +107,35 @@ void DrawBlockBackground(int32_t x0, int skyOffset) {
     }
     uint16_t fog[BlockColumns];
     std::fill_n(fog, BlockColumns, FogColor16);
-    for (int r = SkyHeight; r < FrameHeight; ++r)
+    for (int r = SkyHeight; r < rows; ++r)
         std::memcpy(&FrameBuffer[r][x0], fog, sizeof fog);
-    for (int r = 0; r < FrameHeight; ++r)
+    for (int r = 0; r < rows; ++r)
         std::memset(&DepthBuffer[r][x0], 0, BlockColumns);
 }
 
-void CastBlock(const void* context, int32_t block) {
+// The tile of each thread slot (TerrainWorkers.h), for the block it is casting.
+TStripTile Tiles[MaxTerrainThreads];
+
+// The block's strips go into the tile first, and then into the frame with its background, so
+// that each line of the block's frame rows is written about once (see StripTarget.h).
+void CastBlock(const void* context, int32_t block, int32_t thread) {
     const TTerrainPlan& plan = *static_cast<const TTerrainPlan*>(context);
-    if (plan.DrawsBackground)
-        DrawBlockBackground(block * BlockColumns, plan.SkyOffset);
+    const int32_t x0 = block * BlockColumns;
+    const TTileTarget tile{&Tiles[thread], x0};
     for (int32_t p = 0; p < TerrainPassCount; ++p) {
         const TTerrainPass& pass = TerrainPasses[p];
-        const int32_t first = (block * BlockColumns) >> pass.Shift;
-        const int32_t end = ((block + 1) * BlockColumns) >> pass.Shift;
+        const int32_t first = x0 >> pass.Shift;
+        const int32_t end = (x0 + BlockColumns) >> pass.Shift;
         for (int32_t k = first; k < end; ++k)
-            CastColumn(k << pass.Shift, DistanceTable[k % DistanceRows], plan.Common.OriginX,
-                       plan.Common.OriginY, plan.RayAngle[p][k], pass.StartIndex,
-                       plan.Common.DistanceLimit[p], pass.Shift, plan.LinearAngle[p][k]);
+            CastTileColumn(tile, k << pass.Shift, DistanceTable[k % DistanceRows],
+                           plan.Common.OriginX, plan.Common.OriginY, plan.RayAngle[p][k],
+                           pass.StartIndex, plan.Common.DistanceLimit[p], pass.Shift,
+                           plan.LinearAngle[p][k]);
     }
+    // The rows below the lowest top are all terrain: the background there would be drawn over.
+    if (plan.DrawsBackground)
+        DrawBlockBackground(x0, plan.SkyOffset, LowestTop(x0));
+    CopyStripTile(*tile.Tile, x0);
 }
 
 } // namespace
@@ -177,11 +190,6 @@ void CastTerrain() {
 }
 
 void DrawBackgroundAndTerrain() {
-    if (TerrainThreads() == 1) {
-        BeginFrame();
-        CastTerrain();
-        return;
-    }
     ResetColumnTops();
     CastBlocks(true);
 }

@@ -18,11 +18,10 @@ void BeginFrame();
 // shared among the terrain workers in use (TerrainWorkers.h); the frame is the same bit for bit
 // with any number of them.
 void CastTerrain();
-// BeginFrame and CastTerrain, the same frame bit for bit, as the renderer runs them. With several
-// terrain threads, each column block's thread first draws the sky, fog colour and depth reset of
-// its own columns: the background is shared out, and its cache lines are already with the thread
-// whose strips write over them (the blocks of one thread mostly stay with it from frame to
-// frame). With one thread, the whole background first is the faster order.
+// BeginFrame and CastTerrain, the same frame bit for bit, as the renderer runs them: each column
+// block's thread draws the sky, fog colour and depth reset of its own columns, down to where its
+// terrain covers every column, with its terrain, so that each line of the frame is written about
+// once and the background is shared out among the threads.
 void DrawBackgroundAndTerrain();
 // Every active sprite, in slot order.
 void DrawSprites();

@@ -267,7 +267,7 @@ void DrawBlockBackground(const TShapedPlan& plan, int32_t x0, int32_t x1) {
     std::copy(tops, tops + n, plan.Kept + x0);
 }
 
-void CastShapedBlock(const void* context, int32_t block) {
+void CastShapedBlock(const void* context, int32_t block, int32_t) {
     const TShapedPlan& plan = *static_cast<const TShapedPlan*>(context);
     const int32_t x0 = block * BlockColumns;
     const int32_t x1 = std::min(x0 + BlockColumns, plan.Width);

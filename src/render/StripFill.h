@@ -2,9 +2,11 @@
 // the column caster (ColumnCaster.cpp); the pixels and depth codes are those of CastColumnPlain.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "render/FrameShape.h"
 #include "render/StripTarget.h"
 #include "world/World.h"
 
@@ -13,6 +15,11 @@ namespace mirt::caster {
 // W identical copies of a value, for one store across the strip.
 template <int W>
 struct TStripWord;
+template <>
+struct TStripWord<1> {
+    using TPixels = uint16_t;
+    using TCodes = uint8_t;
+};
 template <>
 struct TStripWord<4> {
     using TPixels = uint64_t;
@@ -27,34 +34,51 @@ struct TStripWord<2> {
 template <int W>
 inline typename TStripWord<W>::TPixels Repeat16(uint16_t v) {
     using TPixels = typename TStripWord<W>::TPixels;
-    TPixels ones = static_cast<TPixels>(W == 4 ? 0x0001000100010001ull : 0x00010001ull);
+    if constexpr (W == 1) {
+        return v;
+    } else {
+        TPixels ones = static_cast<TPixels>(W == 4 ? 0x0001000100010001ull : 0x00010001ull);
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__))
-    // One multiplication per row; left to itself the compiler spells it out in shifts and adds,
-    // three instructions for two copies and six for four.
-    asm("" : "+r"(ones));
+        // One multiplication per row; left to itself the compiler spells it out in shifts and
+        // adds, three instructions for two copies and six for four.
+        asm("" : "+r"(ones));
 #endif
-    return static_cast<TPixels>(v) * ones;
+        return static_cast<TPixels>(v) * ones;
+    }
 }
 
 template <int W>
 inline typename TStripWord<W>::TCodes Repeat8(uint8_t v) {
-    return static_cast<typename TStripWord<W>::TCodes>(v * (W == 4 ? 0x01010101u : 0x0101u));
+    return static_cast<typename TStripWord<W>::TCodes>(v * (W == 4   ? 0x01010101u
+                                                            : W == 2 ? 0x0101u
+                                                                     : 1u));
 }
+
+// The blend step of a fill n rows high, 2097152 / n - 1, for every height a frame can have: a
+// load from a small table instead of a division, whose latency every fill would wait for.
+constexpr int32_t TallestFill = FrameHeight * MaxDetail;
+inline constexpr std::array<uint32_t, TallestFill + 1> FillBlendSteps = [] {
+    std::array<uint32_t, TallestFill + 1> steps{};
+    for (int32_t n = 1; n <= TallestFill; ++n)
+        steps[n] = 2097152u / static_cast<uint32_t>(n) - 1u;
+    return steps;
+}();
 
 // Fills rows top - 1 up to row of the strip, bottom first (see CastColumnPlain). The pixels go
 // two rows a step and the depth codes four, since fills are short and their loop exits
-// unpredictable.
+// unpredictable. A strip W columns wide takes W / TTarget::Spread entries of the target's rows.
 template <int W, class TTarget>
 [[gnu::always_inline]] inline void FillStrip(const TTarget& target, int32_t column, int32_t top,
                                              int32_t row, uint8_t prevColour, int32_t prevFog,
                                              uint8_t colour, int32_t fog, uint8_t depth) {
+    constexpr int Copies = W / TTarget::Spread;
     const int32_t n = top - row;
-    const uint32_t stepC = 2097152u / static_cast<uint32_t>(n) - 1u;
+    const uint32_t stepC = FillBlendSteps[n];
     const uint16_t* blend = BlendColor16[prevColour][colour];
 
     const int32_t stride = target.Stride;
     uint8_t* code = target.CodesAt(top - 1, column);
-    const typename TStripWord<W>::TCodes codes = Repeat8<W>(depth);
+    const typename TStripWord<Copies>::TCodes codes = Repeat8<Copies>(depth);
     int32_t k = n;
     for (; k >= 4; k -= 4, code -= 4 * stride)
         for (int r = 0; r < 4; ++r)
@@ -64,7 +88,7 @@ template <int W, class TTarget>
 
     uint16_t* out = target.PixelsAt(top - 1, column);
     const auto store = [](uint16_t* at, uint16_t pixel) {
-        const typename TStripWord<W>::TPixels pixels = Repeat16<W>(pixel);
+        const typename TStripWord<Copies>::TPixels pixels = Repeat16<Copies>(pixel);
         std::memcpy(at, &pixels, sizeof pixels);
     };
     // Row k of the fill (0 at the bottom) takes blend step ((k + 1) * stepC) >> 16.

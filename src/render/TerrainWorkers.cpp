@@ -154,7 +154,7 @@ struct TPool {
 
     // Claims and runs blocks of frame `generation` until none is left: from the low end for the
     // calling thread, from the high end for a worker.
-    void ClaimBlocks(uint32_t generation, bool fromLow) {
+    void ClaimBlocks(uint32_t generation, bool fromLow, int32_t slot) {
         uint64_t word = Claim.load(std::memory_order_acquire);
         for (;;) {
             const int32_t low = int32_t(word >> 16 & 0xffff);
@@ -168,7 +168,7 @@ struct TPool {
                 continue;
             // Read before the block counts as done: then the caller may start the next frame.
             const int32_t blocks = Blocks;
-            Job(Context, block);
+            Job(Context, block, slot);
             // The last block to finish (not the last claimed) may have the caller asleep on it.
             if (Done.fetch_add(1, SleepOrder) + 1 == blocks)
                 WakeOneOnWord(Done);
@@ -183,7 +183,7 @@ struct TPool {
             return false;
         lastFrame = frame;
         if (index < Waking.load(std::memory_order_relaxed))
-            ClaimBlocks(frame, false);
+            ClaimBlocks(frame, false, index + 1);
         return true;
     }
 
@@ -264,7 +264,7 @@ struct TPool {
         Blocks = blocks;
         Claim.store(ClaimWord(generation, 0, blocks), std::memory_order_release);
         Wake();
-        ClaimBlocks(generation, true);
+        ClaimBlocks(generation, true, 0);
         const bool late = WaitDone(blocks);
         if (late && Fallback) {
             SoloLeft = SoloNext;
@@ -404,7 +404,7 @@ void RunTerrainBlocks(TBlockJob Job, const void* Context, int32_t Blocks) {
         --Pool.SoloLeft;
 #endif
     for (int32_t b = 0; b < Blocks; ++b)
-        Job(Context, b);
+        Job(Context, b, 0);
 }
 
 void SetTerrainWorkerSleepHook(TWorkerSleepHook hook) {

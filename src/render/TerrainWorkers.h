@@ -39,9 +39,11 @@ void UseTerrainFallback(bool on);
 // waking them overlaps the step instead of delaying the terrain. Optional; never allocates.
 void WakeTerrainWorkers();
 
-// The work of one frame: Job(Context, b) for every block b in 0..Blocks-1, each exactly once,
-// in any order and on any of the threads. Blocks must touch disjoint data.
-using TBlockJob = void (*)(const void* Context, int32_t Block);
+// The work of one frame: Job(Context, b, t) for every block b in 0..Blocks-1, each exactly once,
+// in any order and on any of the threads. Blocks must touch disjoint data. t is the thread's slot,
+// 0 for the calling thread and 1 up to MaxTerrainThreads - 1 for the workers: no two threads run
+// blocks under one slot at once, so a job may keep scratch buffers per slot.
+using TBlockJob = void (*)(const void* Context, int32_t Block, int32_t Thread);
 
 // Runs the job over all blocks on the calling thread and the workers in use, and returns once
 // every block is done; everything the blocks wrote is then visible to the caller.
