@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "FuzzFiles.h"
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto path = mirt::fuzz::ScratchFolder() / "ColorMap.bmpnc";
     mirt::fuzz::WriteBytes(path, cache.data(), cache.size());
     try {
-        if (mirt::ReadBlendCache(path.string())) {
+        std::string unreadable;
+        if (mirt::ReadBlendCache(path.string(), unreadable)) {
             // Eight indices at a time: any of 128 and above has its top bit set.
             uint64_t high = 0;
             for (size_t i = 0; i < mirt::BlendCacheSize; i += 8) {
